@@ -1,0 +1,43 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <initializer_list>
+#include <mutex>
+#include <span>
+
+#include "CSerialCom.h"
+#include "IServoReceiver.h"
+
+// The command object: the serial port plus the send buffer in which command packets are built,
+// the send lock that keeps senders on different threads from mixing their bytes, and the
+// forwarding of each received byte to the receiver of that moment.
+class CServoCmd : public CSerialCom {
+public:
+    CServoCmd();
+    ~CServoCmd() override;
+
+    // Builds FF FF id LEN instruction parameters checksum in the send buffer and queues it, as one
+    // indivisible step under the send lock. Returns at once; the answer arrives at the receiver.
+    void SendPacket(uint8_t id, uint8_t instruction, std::span<const uint8_t> parameters);
+    void SendPacket(uint8_t id, uint8_t instruction, std::initializer_list<uint8_t> parameters) {
+        SendPacket(id, instruction,
+                   std::span<const uint8_t>(parameters.begin(), parameters.size()));
+    }
+
+    // The receiver gets every received byte; null drops them. Read anew for every byte.
+    void SetReceiver(IServoReceiver* receiver) { m_receiver.store(receiver); }
+    IServoReceiver* Receiver() const { return m_receiver.load(); }
+
+protected:
+    void OnReceiveByte(const uint8_t* byte) override;
+
+private:
+    static constexpr int kSendBufferSize = 4 + 2 + 253;  // header, ID, LEN, instruction + parameters + checksum
+
+    std::mutex m_sendLock;
+    std::array<uint8_t, kSendBufferSize> m_sendBuffer{};
+    int m_lengthCount = 0;  // index of the checksum byte = LEN + 3
+    std::atomic<IServoReceiver*> m_receiver{nullptr};
+};

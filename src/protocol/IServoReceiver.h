@@ -1,0 +1,10 @@
+#pragma once
+
+#include <cstdint>
+
+// The window that currently owns the bus: it gets every received byte, one at a time, in order.
+class IServoReceiver {
+public:
+    virtual ~IServoReceiver() = default;
+    virtual void OnServoByte(uint8_t byte) = 0;
+};

@@ -1,0 +1,29 @@
+#include "ServoPacket.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace ServoPacket {
+
+uint8_t Checksum(const uint8_t* bytes, int count) {
+    uint8_t sum = 0;
+    for (int i = 0; i < count; ++i) sum = static_cast<uint8_t>(sum + bytes[i]);
+    return static_cast<uint8_t>(~sum);
+}
+
+std::vector<uint8_t> Build(uint8_t id, uint8_t instruction, std::span<const uint8_t> parameters) {
+    if (parameters.size() > kMaxParameters)
+        throw std::length_error("servo packet: more parameters than LEN can count");
+    const size_t len = parameters.size() + 2;
+    std::vector<uint8_t> packet(len + 4);
+    packet[0] = kHeader;
+    packet[1] = kHeader;
+    packet[2] = id;
+    packet[3] = static_cast<uint8_t>(len);
+    packet[4] = instruction;
+    std::copy(parameters.begin(), parameters.end(), packet.begin() + 5);
+    packet[len + 3] = Checksum(&packet[2], static_cast<int>(len) + 1);
+    return packet;
+}
+
+}  // namespace ServoPacket

@@ -1,0 +1,244 @@
+#include "CSerialCom.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "LineSettings.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kTimeoutMs = 1000;       // write total constant and multiplier per byte
+constexpr int kWriterPauseMs = 5;      // after starting a write, and after every pass
+constexpr int kReaderHeadStartMs = 100;  // between starting the reader and the writer
+constexpr int kReadChunk = 256;
+
+int MillisecondsUntil(Clock::time_point deadline) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    return left.count() < 0 ? 0 : static_cast<int>(left.count());
+}
+
+}  // namespace
+
+CSerialCom::CSerialCom() : m_wakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+CSerialCom::~CSerialCom() {
+    Close();
+    if (m_endingReader.joinable()) m_endingReader.join();
+    if (m_wakeFd >= 0) ::close(m_wakeFd);
+}
+
+void CSerialCom::OnReceiveByte(const uint8_t*) {}
+
+int CSerialCom::Open(int n) {
+    std::string path = PortMap().Resolve(n);
+    if (path.empty()) {
+        std::lock_guard lock(m_openCloseLock);
+        if (m_running.load() && m_portNumber.load() == n) return 0;
+        std::lock_guard info(m_infoLock);
+        m_lastErrno = ENOENT;
+        m_lastError = "COM" + std::to_string(n) + ": no such port (no COM" + std::to_string(n) +
+                      " link in " + m_portMap.PortDirectory() + ", and fewer serial devices)";
+        return 0;
+    }
+    return OpenDevice(path, n);
+}
+
+int CSerialCom::OpenPath(const std::string& path) { return OpenDevice(path, kNoPort); }
+
+int CSerialCom::OpenDevice(const std::string& path, int number) {
+    {
+        std::lock_guard lock(m_openCloseLock);
+        bool same = number != kNoPort ? m_portNumber.load() == number : m_portPath == path;
+        if (m_running.load() && same) return 0;
+    }
+    if (m_running.load()) Close();
+
+    std::lock_guard lock(m_openCloseLock);
+    m_portNumber.store(number);
+    m_portPath = path;
+
+    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        Fail(path, errno);
+        return 0;
+    }
+    // Exclusive use: TIOCEXCL keeps other programs out, the lock other Vornak instances (also
+    // those running as root, which TIOCEXCL lets through).
+    if (::ioctl(fd, TIOCEXCL) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+        !LineSettings::Apply(fd, m_baudRate.load(), m_byteSize, m_parity, m_stopBits)) {
+        int error = errno == EWOULDBLOCK ? EBUSY : errno;
+        ::close(fd);
+        Fail(path, error);
+        return 0;
+    }
+    LineSettings::RequestLowLatency(fd);
+    ::tcflush(fd, TCIFLUSH);  // a freshly opened port starts with nothing received
+
+    if (m_endingReader.joinable()) m_endingReader.join();
+    uint64_t drained;
+    (void)!::read(m_wakeFd, &drained, sizeof drained);
+    m_handOver.Reopen();
+    m_fd.store(fd);
+    m_running.store(1);
+    uint64_t session = m_session.load();
+    m_reader = std::thread(&CSerialCom::ReaderLoop, this, fd, session);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kReaderHeadStartMs));
+    m_writer = std::thread(&CSerialCom::WriterLoop, this, fd);
+    return 1;
+}
+
+void CSerialCom::Fail(const std::string& path, int error) {
+    std::lock_guard info(m_infoLock);
+    m_lastErrno = error;
+    m_lastError = path + ": " + std::strerror(error);
+}
+
+void CSerialCom::Close() {
+    std::lock_guard lock(m_openCloseLock);
+    if (m_running.exchange(0)) {
+        m_session.fetch_add(1);
+        uint64_t one = 1;
+        (void)!::write(m_wakeFd, &one, sizeof one);
+        m_handOver.Cancel();
+        JoinWorkers();
+        ::close(m_fd.exchange(-1));
+    }
+    std::lock_guard queue(m_queueLock);
+    m_writeQueue.clear();
+}
+
+void CSerialCom::JoinWorkers() {
+    if (m_writer.joinable()) m_writer.join();
+    if (!m_reader.joinable()) return;
+    if (m_reader.get_id() == std::this_thread::get_id())
+        m_endingReader = std::move(m_reader);  // closing from a receiver on the reader thread
+    else
+        m_reader.join();
+}
+
+void CSerialCom::QueueBlock(int length, const uint8_t* bytes) {
+    if (length < 0) return;
+    std::lock_guard lock(m_queueLock);
+    // Close drops the flag before it empties the queue under this lock, so nothing queued here
+    // can outlive the session it was queued in.
+    if (!m_running.load()) return;
+    m_writeQueue.emplace_back(bytes, bytes + length);
+}
+
+std::string CSerialCom::LastError() const {
+    std::lock_guard info(m_infoLock);
+    return m_lastError;
+}
+
+int CSerialCom::LastErrno() const {
+    std::lock_guard info(m_infoLock);
+    return m_lastErrno;
+}
+
+void CSerialCom::SetPortMap(CPortMap map) {
+    std::lock_guard info(m_infoLock);
+    m_portMap = std::move(map);
+}
+
+CPortMap CSerialCom::PortMap() const {
+    std::lock_guard info(m_infoLock);
+    return m_portMap;
+}
+
+void CSerialCom::SetHandOverWake(CSyncHandOver::Wake wake) { m_handOver.SetWake(std::move(wake)); }
+
+void CSerialCom::ServiceHandOver() { m_handOver.Service(); }
+
+bool CSerialCom::Pause(int milliseconds) const {
+    pollfd wake{m_wakeFd, POLLIN, 0};
+    while (::poll(&wake, 1, milliseconds) < 0 && errno == EINTR) {
+    }
+    return (wake.revents & POLLIN) == 0;
+}
+
+void CSerialCom::ReaderLoop(int fd, uint64_t session) {
+    uint8_t chunk[kReadChunk];
+    for (;;) {
+        pollfd fds[2] = {{fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (fds[1].revents & POLLIN) return;  // closing
+        if (fds[0].revents & POLLIN) {
+            ssize_t got = ::read(fd, chunk, sizeof chunk);
+            if (got > 0) {
+                if (m_handOver.HasConsumer())
+                    m_handOver.Deliver(chunk, static_cast<int>(got),
+                                       [this, session](const uint8_t* bytes, int length) {
+                                           HandOut(bytes, length, session);
+                                       });
+                else
+                    HandOut(chunk, static_cast<int>(got), session);
+                continue;
+            }
+            if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+            return;  // the device went away: the port stays open but delivers nothing
+        }
+        if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) return;
+    }
+}
+
+void CSerialCom::HandOut(const uint8_t* bytes, int length, uint64_t session) {
+    for (int i = 0; i < length; ++i) {
+        if (!m_running.load() || m_session.load() != session) return;
+        OnReceiveByte(&bytes[i]);
+    }
+}
+
+void CSerialCom::WriterLoop(int fd) {
+    while (m_running.load()) {
+        std::vector<uint8_t> block;
+        bool taken = false;
+        {
+            std::lock_guard lock(m_queueLock);
+            if (!m_writeQueue.empty()) {
+                block = std::move(m_writeQueue.front());
+                m_writeQueue.pop_front();
+                taken = true;
+            }
+        }
+        if (taken) WriteBlock(fd, block);
+        if (!Pause(kWriterPauseMs)) return;
+    }
+}
+
+// Written once; errors are not examined. The write may take 1000 ms plus 1000 ms per byte.
+void CSerialCom::WriteBlock(int fd, const std::vector<uint8_t>& block) {
+    auto deadline = Clock::now() + std::chrono::milliseconds(kTimeoutMs) +
+                    std::chrono::milliseconds(kTimeoutMs) * static_cast<int64_t>(block.size());
+    size_t sent = 0;
+    ssize_t n = ::write(fd, block.data(), block.size());
+    if (n > 0) sent = static_cast<size_t>(n);
+    if (!Pause(kWriterPauseMs)) return;
+    while (sent < block.size()) {
+        int left = MillisecondsUntil(deadline);
+        if (left == 0) return;
+        pollfd fds[2] = {{fd, POLLOUT, 0}, {m_wakeFd, POLLIN, 0}};
+        if (::poll(fds, 2, left) < 0 && errno != EINTR) return;
+        if (fds[1].revents & POLLIN) return;
+        if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) return;
+        if (!(fds[0].revents & POLLOUT)) continue;
+        n = ::write(fd, block.data() + sent, block.size() - sent);
+        if (n > 0)
+            sent += static_cast<size_t>(n);
+        else if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return;
+    }
+}

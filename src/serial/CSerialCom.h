@@ -1,0 +1,99 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CPortMap.h"
+#include "CSyncHandOver.h"
+
+// The one serial port of the system. While the port is open a reader thread hands every received
+// byte, one at a time and in order, to OnReceiveByte, and a writer thread writes the queued blocks
+// in the order they were queued, paced to about one block per 10 ms. Callers never write to the
+// port themselves: they queue a block and return at once.
+//
+// Received bytes are handed on either on the reader thread itself, or, once SetHandOverWake() has
+// named a consumer thread, synchronously on that thread (the reader waits until it has handled
+// them). Close() releases that hand-over, so it may be called from any thread, a receiver
+// included, without deadlock; once it returns no further byte is handed on after the one being
+// handled.
+class CSerialCom {
+public:
+    CSerialCom();
+    virtual ~CSerialCom();
+    CSerialCom(const CSerialCom&) = delete;
+    CSerialCom& operator=(const CSerialCom&) = delete;
+
+    // Opens "COM n" (see CPortMap) at BaudRate(). 1 = opened, 0 = failed or COM n already open.
+    int Open(int n);
+    // Opens a device by its path; 0 also when that path is already open.
+    int OpenPath(const std::string& path);
+    // Stops the worker threads, closes the port and drops every block still queued.
+    void Close();
+    // Queues a copy of the bytes for the writer. A block queued while the port is closed is
+    // dropped: only blocks queued while it is open ever reach the line.
+    void QueueBlock(int length, const uint8_t* bytes);
+
+    bool IsOpen() const { return m_running.load() != 0; }
+    // Line speed used by the next Open.
+    void SetBaudRate(uint32_t baud) { m_baudRate.store(baud); }
+    uint32_t BaudRate() const { return m_baudRate.load(); }
+    int PortNumber() const { return m_portNumber.load(); }
+    // Why the last Open failed ("/dev/ttyUSB0: Permission denied"), and its errno.
+    std::string LastError() const;
+    int LastErrno() const;
+
+    void SetPortMap(CPortMap map);
+    CPortMap PortMap() const;
+
+    // Names the consumer thread for received bytes: wake must arrange for ServiceHandOver() to
+    // run on that thread. Set before Open; an empty function hands bytes on on the reader thread.
+    void SetHandOverWake(CSyncHandOver::Wake wake);
+    // Consumer thread: hands the bytes waiting for it to OnReceiveByte.
+    void ServiceHandOver();
+
+protected:
+    // One received byte, on the reader thread or on the hand-over's consumer thread.
+    virtual void OnReceiveByte(const uint8_t* byte);
+
+private:
+    static constexpr int kNoPort = -2147483647 - 1;
+
+    int OpenDevice(const std::string& path, int number);
+    void Fail(const std::string& path, int error);
+    void ReaderLoop(int fd, uint64_t session);
+    void WriterLoop(int fd);
+    void WriteBlock(int fd, const std::vector<uint8_t>& block);
+    void HandOut(const uint8_t* bytes, int length, uint64_t session);
+    // Sleeps, or returns false at once when the port is being closed.
+    bool Pause(int milliseconds) const;
+    void JoinWorkers();
+
+    std::deque<std::vector<uint8_t>> m_writeQueue;
+    std::mutex m_queueLock;
+    std::atomic<int> m_fd{-1};
+    std::atomic<int> m_running{0};
+    std::atomic<int> m_portNumber{kNoPort};
+    std::string m_portPath;
+    std::atomic<uint32_t> m_baudRate{19200};
+    uint8_t m_byteSize = 8;
+    uint8_t m_parity = 0;
+    uint8_t m_stopBits = 0;
+
+    std::atomic<uint64_t> m_session{0};  // changes at every close
+    int m_wakeFd = -1;                    // eventfd: signalled while the port closes
+    std::thread m_reader;
+    std::thread m_writer;
+    std::thread m_endingReader;  // a reader that closed its own port; joined later
+    std::mutex m_openCloseLock;  // Open and Close from different threads follow each other
+    CSyncHandOver m_handOver;
+
+    mutable std::mutex m_infoLock;
+    CPortMap m_portMap;
+    std::string m_lastError;
+    int m_lastErrno = 0;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+// Line settings of a serial device through the kernel's termios2 interface, which takes any baud
+// rate (BOTHER), not only the standard ones. Kept apart from <termios.h> users because the two
+// headers define the same structures.
+namespace LineSettings {
+
+// Platform codes as the port fields hold them.
+enum Parity : uint8_t { kNoParity = 0, kOddParity = 1, kEvenParity = 2 };
+enum StopBits : uint8_t { kOneStopBit = 0, kTwoStopBits = 2 };
+
+// Raw mode (no echo, no line editing, no translation, no software flow control), receiver on,
+// modem lines ignored, the given speed, data bits, parity and stop bits. Hardware flow control is
+// kept as the device had it. Reads time out after 1000 ms between bytes (VTIME).
+// Returns false with errno set when the device refuses.
+bool Apply(int fd, uint32_t baud, uint8_t byteSize, uint8_t parity, uint8_t stopBits);
+
+// The output speed currently set on the device (for a pseudo-terminal master: the speed its slave
+// side was set to). Returns 0 when it cannot be read.
+uint32_t ReadSpeed(int fd);
+
+// Ask the driver to hand received bytes on at once instead of batching them (USB adapters
+// otherwise hold them for up to 16 ms). Devices without the request are left as they are.
+void RequestLowLatency(int fd);
+
+}  // namespace LineSettings

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "CSerialCom.h"
+#include "PtyPeer.h"
+
+namespace {
+
+// A serial port that records what its reader hands on.
+class RecordingCom : public CSerialCom {
+public:
+    ~RecordingCom() override { Close(); }
+    std::vector<uint8_t> Received() {
+        std::lock_guard lock(m_mutex);
+        return m_bytes;
+    }
+    size_t Count() {
+        std::lock_guard lock(m_mutex);
+        return m_bytes.size();
+    }
+    bool WaitFor(size_t count, int timeoutMs) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (Count() < count && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return Count() >= count;
+    }
+
+protected:
+    void OnReceiveByte(const uint8_t* byte) override {
+        std::lock_guard lock(m_mutex);
+        m_bytes.push_back(*byte);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<uint8_t> m_bytes;
+};
+
+class SerialComTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(peer.Pty().IsValid()) << peer.Pty().Error();
+        com.SetPortMap(peer.Map());
+        com.SetBaudRate(1000000);
+    }
+    void Queue(const std::vector<uint8_t>& bytes) {
+        com.QueueBlock(static_cast<int>(bytes.size()), bytes.data());
+    }
+
+    PtyPeer peer;
+    RecordingCom com;
+};
+
+std::vector<uint8_t> Pattern(size_t count) {
+    std::vector<uint8_t> bytes(count);
+    for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 256);
+    return bytes;
+}
+
+}  // namespace
+
+TEST_F(SerialComTest, BytesTravelInOrderBothWays) {
+    ASSERT_EQ(com.Open(PtyPeer::kPort), 1) << com.LastError();
+    Queue({1, 2, 3});
+    Queue({});
+    Queue({0xFF, 0x00});
+    Queue({4});
+    EXPECT_EQ(peer.Read(6, 2000), (std::vector<uint8_t>{1, 2, 3, 0xFF, 0x00, 4}));
+
+    auto flood = Pattern(4000);
+    peer.Write(flood);
+    ASSERT_TRUE(com.WaitFor(flood.size(), 5000));
+    EXPECT_EQ(com.Received(), flood);
+}
+
+TEST_F(SerialComTest, OpeningTheOpenPortAgainFailsAndLeavesItOpen) {
+    ASSERT_EQ(com.Open(PtyPeer::kPort), 1);
+    EXPECT_EQ(com.Open(PtyPeer::kPort), 0);
+    EXPECT_TRUE(com.IsOpen());
+    Queue({0x42});
+    EXPECT_EQ(peer.Read(1, 2000), std::vector<uint8_t>{0x42});
+    peer.Write({0x24});
+    EXPECT_TRUE(com.WaitFor(1, 2000));
+}
+
+TEST_F(SerialComTest, OnlyBlocksQueuedWhileOpenReachTheLine) {
+    Queue({0xAA, 0xAA});  // port closed: dropped
+    ASSERT_EQ(com.Open(PtyPeer::kPort), 1);
+    Queue({0x55});
+    EXPECT_EQ(peer.ReadFor(300), std::vector<uint8_t>{0x55});
+
+    // Each block costs the writer at least 10 ms: most of these are still queued at Close.
+    for (uint8_t i = 0; i < 100; ++i) Queue({i});
+    com.Close();
+    size_t before = peer.ReadFor(100).size();
+    EXPECT_LT(before, 100u);
+    ASSERT_EQ(com.Open(PtyPeer::kPort), 1);
+    EXPECT_TRUE(peer.ReadFor(300).empty());
+}
+
+TEST_F(SerialComTest, CloseOnAClosedPortIsHarmless) {
+    com.Close();
+    com.Close();
+    EXPECT_FALSE(com.IsOpen());
+    ASSERT_EQ(com.Open(PtyPeer::kPort), 1);
+    com.Close();
+    com.Close();
+    EXPECT_FALSE(com.IsOpen());
+}
+
+TEST_F(SerialComTest, AByteArrivingWhileIdleIsHandedOnAtOnce) {
+    ASSERT_EQ(com.Open(PtyPeer::kPort), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    peer.Write({0x7E});
+    EXPECT_TRUE(com.WaitFor(1, 1000));
+    EXPECT_EQ(com.Received(), std::vector<uint8_t>{0x7E});
+}
+
+TEST_F(SerialComTest, NothingIsHandedOnAfterClose) {
+    ASSERT_EQ(com.Open(PtyPeer::kPort), 1);
+    peer.Write({1});
+    ASSERT_TRUE(com.WaitFor(1, 1000));
+    com.Close();
+    peer.Write({2, 3, 4});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(com.Received(), std::vector<uint8_t>{1});
+}
+
+TEST_F(SerialComTest, BytesReceivedBeforeOpenAreNotHandedOn) {
+    peer.Write({9, 9, 9});
+    ASSERT_EQ(com.Open(PtyPeer::kPort), 1);
+    peer.Write({5});
+    ASSERT_TRUE(com.WaitFor(1, 1000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(com.Received(), std::vector<uint8_t>{5});
+}
+
+class SerialSpeedTest : public SerialComTest, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(SerialSpeedTest, TheSpeedSetIsTheSpeedReadBack) {
+    com.SetBaudRate(GetParam());
+    ASSERT_EQ(com.Open(PtyPeer::kPort), 1) << com.LastError();
+    EXPECT_EQ(peer.Pty().LineSpeed(), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, SerialSpeedTest,
+                         ::testing::Values(1000000u, 500000u, 250000u, 115200u, 57600u, 19200u,
+                                           9600u, 123456u));
+
+TEST_F(SerialComTest, OpenFailuresKeepTheReason) {
+    EXPECT_EQ(com.Open(99), 0);
+    EXPECT_NE(com.LastError().find("COM99"), std::string::npos);
+    EXPECT_EQ(com.OpenPath("/nonexistent/ttyUSB0"), 0);
+    EXPECT_EQ(com.LastErrno(), ENOENT);
+    EXPECT_NE(com.LastError().find("No such file"), std::string::npos);
+    EXPECT_EQ(com.OpenPath("/dev/null"), 0);  // not a serial line
+    EXPECT_FALSE(com.IsOpen());
+}
+
+TEST_F(SerialComTest, APortIsUsedByOneObjectAtATime) {
+    ASSERT_EQ(com.Open(PtyPeer::kPort), 1);
+    RecordingCom other;
+    other.SetPortMap(peer.Map());
+    EXPECT_EQ(other.Open(PtyPeer::kPort), 0);
+    EXPECT_EQ(other.LastErrno(), EBUSY);
+    com.Close();
+    EXPECT_EQ(other.Open(PtyPeer::kPort), 1);
+}
+
+TEST_F(SerialComTest, AReceiverMayCloseThePortFromTheReaderThread) {
+    class ClosingCom : public CSerialCom {
+    protected:
+        void OnReceiveByte(const uint8_t*) override {
+            ++count;
+            Close();
+        }
+
+    public:
+        ~ClosingCom() override { Close(); }
+        std::atomic<int> count{0};
+    } closing;
+    closing.SetPortMap(peer.Map());
+    ASSERT_EQ(closing.Open(PtyPeer::kPort), 1);
+    peer.Write({1, 2, 3});
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (closing.IsOpen() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_FALSE(closing.IsOpen());
+    EXPECT_EQ(closing.count.load(), 1);
+    ASSERT_EQ(closing.Open(PtyPeer::kPort), 1);  // and the port opens again
+}

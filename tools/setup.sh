@@ -1,0 +1,35 @@
+# Shared set-up for ./run and ./test: sourced, not run.
+# Installs the Debian packages that are missing and configures/builds a CMake build folder.
+
+VORNAK_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+# The Debian 12 packages the build and the tests need.
+VORNAK_PACKAGES=(
+    cmake g++ make pkg-config     # the C++20 tool chain
+    libgtest-dev                  # unit tests (GoogleTest through ctest)
+    libbenchmark-dev              # bench/ (Google Benchmark)
+)
+
+# Installs every package of the arguments that is not installed yet.
+ensure_packages() {
+    local missing=()
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$package")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing missing packages: ${missing[*]}"
+    local sudo=""
+    if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# build_tree DIR [cmake options...]: configure once, then build incrementally.
+build_tree() {
+    local dir="$1"
+    shift
+    cmake -S "$VORNAK_ROOT" -B "$VORNAK_ROOT/$dir" "$@" >/dev/null
+    cmake --build "$VORNAK_ROOT/$dir" -j"$(nproc)"
+}
