@@ -8,6 +8,10 @@ VORNAK_PACKAGES=(
     cmake g++ make pkg-config     # the C++20 tool chain
     libgtest-dev                  # unit tests (GoogleTest through ctest)
     libbenchmark-dev              # bench/ (Google Benchmark)
+    qt6-base-dev qt6-tools-dev    # the GUI: Qt 6 Widgets, UiTools (templates), Test; rcc
+    libgl-dev                     # needed by Qt 6's CMake packages
+    fonts-noto-cjk                # Chinese texts in the GUI and its pictures
+    xvfb xauth                    # xvfb-run, to start the GUI on a machine without display
 )
 
 # Installs every package of the arguments that is not installed yet.

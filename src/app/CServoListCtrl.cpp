@@ -1,0 +1,88 @@
+#include "CServoListCtrl.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QTableWidget>
+
+CServoListCtrl::CServoListCtrl(QTableWidget* table) : QObject(table), m_table(table) {
+    m_table->setColumnCount(2);
+    m_table->setHorizontalHeaderLabels({QStringLiteral("ID"), QStringLiteral("Baud")});
+    m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_table->setColumnWidth(0, 80);
+    m_table->setColumnWidth(1, 100);
+    m_table->verticalHeader()->hide();
+    m_table->setShowGrid(true);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QPalette red = m_table->palette();
+    red.setColor(QPalette::Text, QColor(255, 0, 0));
+    red.setColor(QPalette::HighlightedText, QColor(255, 0, 0));
+    red.setColor(QPalette::Highlight, QColor(205, 225, 250));
+    red.setColor(QPalette::Inactive, QPalette::Highlight, QColor(205, 225, 250));  // always shown
+    m_table->setPalette(red);
+    m_table->viewport()->installEventFilter(this);
+}
+
+bool CServoListCtrl::eventFilter(QObject* watched, QEvent* event) {
+    // The selection changes on press; the list reacts once the click is complete.
+    if (watched == m_table->viewport() && event->type() == QEvent::MouseButtonRelease)
+        emit Clicked();
+    return QObject::eventFilter(watched, event);
+}
+
+void CServoListCtrl::Add(int id, int baud) {
+    int row = m_table->rowCount();
+    m_table->insertRow(row);
+    m_table->setItem(row, 0, new QTableWidgetItem(QString::number(id)));
+    m_table->setItem(row, 1, new QTableWidgetItem(QString::number(baud)));
+}
+
+void CServoListCtrl::Clear() { m_table->setRowCount(0); }
+
+int CServoListCtrl::Count() const { return m_table->rowCount(); }
+
+int CServoListCtrl::SelectedRow() const {
+    const auto rows = m_table->selectionModel()->selectedRows();
+    int first = -1;
+    for (const auto& index : rows)
+        if (first < 0 || index.row() < first) first = index.row();
+    return first;
+}
+
+bool CServoListCtrl::HasSelection() const { return SelectedRow() >= 0; }
+
+uint8_t CServoListCtrl::SelectedId() const {
+    int row = SelectedRow();
+    return row < 0 ? 0 : static_cast<uint8_t>(m_table->item(row, 0)->text().toInt());
+}
+
+bool CServoListCtrl::Contains(int id) const {
+    for (int row = 0; row < m_table->rowCount(); ++row)
+        if (m_table->item(row, 0)->text().toInt() == id) return true;
+    return false;
+}
+
+void CServoListCtrl::SetSelectedId(int id) {
+    if (int row = SelectedRow(); row >= 0) m_table->item(row, 0)->setText(QString::number(id));
+}
+
+void CServoListCtrl::SetSelectedBaud(int baud) {
+    if (int row = SelectedRow(); row >= 0) m_table->item(row, 1)->setText(QString::number(baud));
+}
+
+std::vector<uint8_t> CServoListCtrl::Ids() const {
+    std::vector<uint8_t> ids;
+    for (int row = 0; row < m_table->rowCount(); ++row)
+        ids.push_back(static_cast<uint8_t>(m_table->item(row, 0)->text().toInt()));
+    return ids;
+}
+
+int CServoListCtrl::LastBaud() const {
+    int rows = m_table->rowCount();
+    return rows == 0 ? 0 : m_table->item(rows - 1, 1)->text().toInt();
+}
+
+void CServoListCtrl::SelectFirst() {
+    if (Count() > 0) m_table->selectRow(0);
+}

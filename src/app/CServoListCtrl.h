@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <cstdint>
+#include <vector>
+
+class QTableWidget;
+
+// The servo list (1008): one entry per answer, columns "ID" (80 px) and "Baud" (100 px), grid
+// lines, full-row single selection, red text. The entries' texts are the only record of the
+// servos found: every operation reads the numbers back from them.
+class CServoListCtrl : public QObject {
+    Q_OBJECT
+public:
+    explicit CServoListCtrl(QTableWidget* table);
+
+    void Add(int id, int baud);
+    void Clear();
+    int Count() const;
+    // ID of the first selected entry as a byte, 0 when none is selected.
+    uint8_t SelectedId() const;
+    bool HasSelection() const;
+    bool Contains(int id) const;
+    void SetSelectedId(int id);
+    void SetSelectedBaud(int baud);
+    // IDs of every entry in list order, each as a byte.
+    std::vector<uint8_t> Ids() const;
+    // "Baud" of the last entry, 0 for an empty list.
+    int LastBaud() const;
+    void SelectFirst();
+
+signals:
+    // Any click on the list.
+    void Clicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int SelectedRow() const;
+
+    QTableWidget* m_table;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// The application: chooses the language (English: the language flag is 0 for the whole run),
+// loads the English resource pack EnDll.rcc from beside the program when it is there, and runs
+// the main window until it closes.
+class CVornakApp {
+public:
+    CVornakApp();
+    // Start-up: returns the process exit code once the main window has closed.
+    int InitInstance(const QString& packPath);
+    int LanguageFlag() const { return m_languageFlag; }
+
+private:
+    int m_languageFlag = 0;
+};

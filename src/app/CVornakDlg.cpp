@@ -1,0 +1,411 @@
+#include "CVornakDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QWindow>
+
+#include "CAboutDlg.h"
+#include "CButtonST.h"
+#include "CDControl.h"
+#include "CDDemo.h"
+#include "CDDload.h"
+#include "CDLimit.h"
+#include "CDPanel.h"
+#include "CDVersion.h"
+#include "CReceiveBridge.h"
+#include "CResourceModule.h"
+#include "CServoListCtrl.h"
+#include "SyncWrite.h"
+#include "TextPairs.h"
+
+using TextPairs::Matches;
+using TextPairs::Text;
+
+namespace {
+
+constexpr int kTemplate = 102;
+constexpr int kPicture = 183;
+constexpr int kOpenLampIcon = 1064;
+constexpr int kClosedLampIcon = 134;
+constexpr int kAppIcon = 128;
+constexpr int kAboutString = 101;
+constexpr int kCornerEllipse = 15;
+
+struct PictureButton {
+    int id, hover, normal, page;
+};
+constexpr PictureButton kPictureButtons[] = {
+    {1012, 166, 165, CVornakDlg::kControl}, {1013, 172, 171, CVornakDlg::kCurve},
+    {1014, 170, 169, CVornakDlg::kLimit},   {1016, 168, 167, CVornakDlg::kDemo},
+    {1018, 188, 187, CVornakDlg::kDownload}, {1020, 209, 208, CVornakDlg::kVersion},
+    {1, 177, 176, 0},                        {220, 186, 185, 0},
+};
+constexpr int kPageButtons[] = {1012, 1013, 1014, 1015, 1016, 1018, 1020};
+
+}  // namespace
+
+CVornakDlg::CVornakDlg(QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint),
+      m_search(m_cmd, *this, m_ui, [this] { return OpenPort(); }) {
+    const auto& module = CResourceModule::Current();
+    m_openLamp = module.LoadIcon(kOpenLampIcon);
+    m_closedLamp = module.LoadIcon(kClosedLampIcon);
+    m_bridge = std::make_unique<CReceiveBridge>(m_cmd);
+    m_assembler.SetHandler(2, [this](const CReplyAssembler::Body& body) { OnPingReply(body); });
+
+    if (QWidget* form = module.LoadTemplate(kTemplate, this)) {
+        form->move(0, 0);
+        setFixedSize(form->size());
+        setWindowTitle(form->windowTitle());
+    }
+    setAccessibleName(QStringLiteral("Vornak"));
+    setWindowIcon(QIcon(module.LoadIcon(kAppIcon)));
+    CreatePages();
+    Ctl<QCheckBox>(1031)->setChecked(true);
+    Ctl<QComboBox>(1036)->setCurrentIndex(0);
+    Ctl<QLabel>(1032)->setPixmap(m_closedLamp);
+    module.LoadPng(kPicture, m_background);
+    SetUpButtons();
+    m_list = new CServoListCtrl(Ctl<QTableWidget>(1008));
+    connect(m_list, &CServoListCtrl::Clicked, this, &CVornakDlg::OnListClick);
+    UpdatePortTip();
+}
+
+CVornakDlg::~CVornakDlg() {
+    m_search.Shutdown();
+    m_cmd.SetReceiver(nullptr);
+    m_bridge.reset();  // closes the port: no byte reaches a page from here on
+}
+
+void CVornakDlg::CreatePages() {
+    m_control = new CDControl(this);
+    m_demo = new CDDemo(this);
+    m_limit = new CDLimit(this);
+    m_curve = new CDPanel(this);
+    m_download = new CDDload(this);
+    m_version = new CDVersion(this);
+    for (int number : {kControl, kDemo, kLimit, kCurve, kDownload, kVersion}) {
+        CPage* page = PageWidget(number);
+        page->move(CPage::kOrigin);
+        page->SetCommand(&m_cmd);
+    }
+    m_control->show();
+    m_cmd.SetReceiver(m_control->Receiver());
+}
+
+void CVornakDlg::SetUpButtons() {
+    for (const auto& spec : kPictureButtons) {
+        auto* button = Ctl<CButtonST>(spec.id);
+        if (!button) continue;
+        button->SetIcon(spec.hover, spec.normal);
+        if (spec.page != 0)
+            connect(button, &QAbstractButton::clicked, this, [this, page = spec.page] { SwitchPage(page); });
+    }
+    connect(Ctl<CButtonST>(1), &QAbstractButton::clicked, this, &CVornakDlg::OnExit);
+    connect(Ctl<CButtonST>(220), &QAbstractButton::clicked, this, &QWidget::showMinimized);
+    connect(Ctl<QPushButton>(1010), &QPushButton::clicked, this, &CVornakDlg::OnPortButton);
+    connect(Ctl<QPushButton>(1011), &QPushButton::clicked, this, &CVornakDlg::OnSearchButton);
+    connect(Ctl<QPushButton>(1017), &QPushButton::clicked, this, &CVornakDlg::OnClear);
+    connect(Ctl<QLineEdit>(1007), &QLineEdit::textChanged, this, &CVornakDlg::UpdatePortTip);
+}
+
+CPage* CVornakDlg::PageWidget(int number) const {
+    switch (number) {
+        case kControl: return m_control;
+        case kDemo: return m_demo;
+        case kLimit: return m_limit;
+        case kCurve: return m_curve;
+        case kDownload: return m_download;
+        case kVersion: return m_version;
+        default: return nullptr;
+    }
+}
+
+void CVornakDlg::SwitchPage(int number) {
+    CPage* shown = PageWidget(number);
+    if (!shown) return;
+    m_currentPage = number;
+    m_cmd.SetReceiver(shown->Receiver());
+    for (int other : {kControl, kDemo, kLimit, kCurve, kDownload, kVersion})
+        if (other != number) PageWidget(other)->hide();
+    shown->show();
+}
+
+void CVornakDlg::OnExit() {
+    TakeOver();
+    accept();
+}
+
+// ---- port control and servo list ----
+
+bool CVornakDlg::TakeOver() {
+    m_searchMode = Ctl<QRadioButton>(1006)->isChecked() ? 1 : 0;
+    QString text = Ctl<QLineEdit>(1007)->text().trimmed();
+    bool ok = false;
+    int number = text.toInt(&ok);
+    if (ok) {
+        m_portNumber = number;
+        m_portPath.clear();
+        return true;
+    }
+    if (text.startsWith(QLatin1Char('/'))) {
+        m_portPath = text;
+        return true;
+    }
+    QMessageBox::warning(this, windowTitle(), QStringLiteral("请输入一个整数。"));
+    Ctl<QLineEdit>(1007)->setFocus();
+    return false;
+}
+
+int CVornakDlg::OpenPort() {
+    return m_portPath.isEmpty() ? m_cmd.Open(m_portNumber)
+                                : m_cmd.OpenPath(m_portPath.toStdString());
+}
+
+int CVornakDlg::BaudBoxRate() const { return Ctl<QComboBox>(1036)->currentText().trimmed().toInt(); }
+
+void CVornakDlg::UpdatePortTip() {
+    QString text = Ctl<QLineEdit>(1007)->text().trimmed();
+    bool ok = false;
+    int number = text.toInt(&ok);
+    QString tip;
+    if (ok) {
+        std::string path = m_cmd.PortMap().Resolve(number);
+        tip = path.empty() ? QStringLiteral("COM%1: no such port").arg(number)
+                           : QStringLiteral("COM%1 = %2").arg(number).arg(QString::fromStdString(path));
+    } else {
+        tip = QStringLiteral("A port number (COM n) or a device path such as /dev/ttyUSB0");
+    }
+    Ctl<QLineEdit>(1007)->setToolTip(tip);
+    Ctl<QLineEdit>(1007)->setAccessibleDescription(tip);
+}
+
+void CVornakDlg::ShowPortFailure(const QString& text) {
+    QString reason = QString::fromStdString(m_cmd.LastError());
+    if (m_cmd.LastErrno() == EACCES) reason += QStringLiteral(" — add your user to the dialout group");
+    QMessageBox::warning(this, windowTitle(), reason.isEmpty() ? text : text + QLatin1Char('\n') + reason);
+}
+
+void CVornakDlg::OnPortButton() {
+    TakeOver();
+    auto* button = Ctl<QPushButton>(1010);
+    if (Matches(button->text(), TextPairs::kOpen)) {
+        m_cmd.SetBaudRate(static_cast<uint32_t>(BaudBoxRate()));
+        if (OpenPort()) {
+            button->setText(Text(TextPairs::kClose));
+            SetLamp(true);
+            button->setToolTip(QString());
+        } else {
+            m_cmd.Close();
+            button->setToolTip(QString::fromStdString(m_cmd.LastError()));
+        }
+        return;
+    }
+    m_cmd.Close();
+    SetLamp(false);
+    button->setText(Text(TextPairs::kOpen));
+}
+
+void CVornakDlg::OnClear() {
+    m_list->Clear();
+    Ctl<QLabel>(1019)->setText(Text(TextPairs::kFoundNone));
+}
+
+void CVornakDlg::OnListClick() {
+    if (!m_list->HasSelection()) return;
+    uint8_t id = m_list->SelectedId();
+    for (CPage* page : std::initializer_list<CPage*>{m_control, m_curve, m_limit, m_download, m_version})
+        page->SelectServo(id);
+}
+
+uint8_t CVornakDlg::SelectedServoId() const { return m_list->SelectedId(); }
+
+int CVornakDlg::RenameSelectedServo(uint8_t newId) {
+    if (m_list->Contains(newId)) {
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("The device of this ID exists"));
+        return 0;
+    }
+    m_list->SetSelectedId(newId);
+    return 1;
+}
+
+void CVornakDlg::ChangeSelectedServoBaud(int rate) {
+    m_list->SetSelectedBaud(rate);
+    Ctl<QComboBox>(1036)->setEditText(QString::number(rate));
+    if (m_cmd.IsOpen()) {
+        m_cmd.Close();
+        SetLamp(false);
+    }
+    m_cmd.SetBaudRate(static_cast<uint32_t>(rate));
+    if (OpenPort())
+        SetLamp(true);
+    else
+        m_cmd.Close();
+}
+
+void CVornakDlg::SyncWrite(int position, int speed) {
+    std::vector<uint8_t> ids = m_list->Ids();
+    for (const auto& packet : ::SyncWrite::Build(ids, position, speed))
+        m_cmd.QueueBlock(static_cast<int>(packet.size()), packet.data());
+}
+
+void CVornakDlg::AddServo(int id) {
+    m_list->Add(id, m_search.CurrentBaud());
+    Ctl<QLabel>(1019)->setText(Text(TextPairs::kFoundCount).arg(m_list->Count()));
+}
+
+// ---- servo search ----
+
+void CVornakDlg::OnSearchButton() {
+    TakeOver();
+    if (Matches(Ctl<QPushButton>(1011)->text(), TextPairs::kSearch))
+        StartSearch();
+    else
+        StopSearch();
+}
+
+void CVornakDlg::StartSearch() {
+    bool allRates = m_searchMode == 1;
+    m_search.SetCurrentBaud(allRates ? CServoSearch::kRates[0] : BaudBoxRate());
+    if (m_cmd.IsOpen()) {
+        SetLamp(false);
+        m_cmd.Close();
+    }
+    m_cmd.SetBaudRate(static_cast<uint32_t>(m_search.CurrentBaud()));
+    if (!OpenPort()) {
+        ShowPortFailure(QStringLiteral("Failed to Open serial port"));
+        return;
+    }
+    SetLamp(true);
+    OnClear();
+    m_savedReceiver = m_cmd.Receiver();
+    m_cmd.SetReceiver(this);
+    if (CPage* page = PageWidget(m_currentPage)) page->hide();
+    auto* progress = Ctl<QListWidget>(1021);
+    progress->show();
+    SetPageButtonsEnabled(false);
+    SetPortButton(TextPairs::kClose);
+    Ctl<QPushButton>(1011)->setText(Text(TextPairs::kStop));
+    for (int id : {1017, 1031, 1005, 1006}) Ctl<QWidget>(id)->setEnabled(false);
+    progress->clear();
+    bool singleNode = Ctl<QCheckBox>(1031)->isChecked();
+    if (!allRates) {
+        ProgressLine(QStringLiteral("Current Com:%1, baudrate:%2").arg(m_portNumber).arg(m_search.CurrentBaud()));
+        ProgressLine(QString());
+    }
+    m_search.Start(allRates, singleNode);
+}
+
+void CVornakDlg::StopSearch() {
+    m_search.Stop();
+    m_cmd.SetReceiver(m_savedReceiver);
+    if (CPage* page = PageWidget(m_currentPage)) page->show();
+    Ctl<QListWidget>(1021)->hide();
+    SetPageButtonsEnabled(true);
+    m_list->SelectFirst();
+    Ctl<QPushButton>(1011)->setText(Text(TextPairs::kSearch));
+    for (int id : {1017, 1031, 1005, 1006}) Ctl<QWidget>(id)->setEnabled(true);
+}
+
+void CVornakDlg::OnPingReply(const CReplyAssembler::Body& body) {
+    if (m_search.Stopped()) return;
+    AddServo(body[0]);
+}
+
+void CVornakDlg::SetPageButtonsEnabled(bool enabled) {
+    for (int id : kPageButtons)
+        if (auto* button = Ctl<QWidget>(id)) button->setEnabled(enabled);
+}
+
+void CVornakDlg::ProgressLine(const QString& text) {
+    auto* progress = Ctl<QListWidget>(1021);
+    if (progress->isHidden()) return;
+    progress->addItem(text);
+    progress->setCurrentRow(progress->count() - 1);
+    progress->repaint();
+}
+
+void CVornakDlg::SetLamp(bool open) {
+    auto* lamp = Ctl<QLabel>(1032);
+    lamp->setPixmap(open ? m_openLamp : m_closedLamp);
+    lamp->setAccessibleDescription(open ? QStringLiteral("open") : QStringLiteral("closed"));
+}
+
+void CVornakDlg::SetPortButton(const CTextPair& text) { Ctl<QPushButton>(1010)->setText(Text(text)); }
+
+void CVornakDlg::SetBaudBoxText(int rate) { Ctl<QComboBox>(1036)->setEditText(QString::number(rate)); }
+
+int CVornakDlg::LastListedBaud() { return m_list->LastBaud(); }
+
+// ---- frame: picture, outline, drag strip, system menu ----
+
+bool CVornakDlg::InDragStrip(const QPoint& globalPos) const {
+    return QRect(mapToGlobal(QPoint(0, 0)), QSize(width(), kDragStripHeight)).contains(globalPos);
+}
+
+void CVornakDlg::SysCommand(int command) {
+    if ((command & ~0xF) == kAboutCommand) {
+        CAboutDlg about(this);
+        about.exec();
+    } else if (command == kMoveCommand) {
+        QRect frame = frameGeometry();
+        QCursor::setPos(frame.left() + frame.width() / 2, frame.top() + 20);
+    }
+}
+
+QMenu* CVornakDlg::SystemMenu() {
+    if (m_systemMenu) return m_systemMenu;
+    m_systemMenu = new QMenu(this);
+    m_systemMenu->setAccessibleName(QStringLiteral("System menu"));
+    m_systemMenu->addAction(QStringLiteral("Move"), this, [this] { SysCommand(kMoveCommand); });
+    QString about = CResourceModule::Current().LoadString(kAboutString);
+    if (!about.isEmpty()) {
+        m_systemMenu->addSeparator();
+        m_systemMenu->addAction(about, this, [this] { SysCommand(kAboutCommand); });
+    }
+    return m_systemMenu;
+}
+
+void CVornakDlg::mousePressEvent(QMouseEvent* event) {
+    QPoint global = event->globalPosition().toPoint();
+    if (InDragStrip(global)) {
+        if (event->button() == Qt::LeftButton && windowHandle()) {
+            windowHandle()->startSystemMove();
+            return;
+        }
+        if (event->button() == Qt::RightButton) {
+            SystemMenu()->popup(global);
+            return;
+        }
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void CVornakDlg::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;  // no masks there
+    QPainterPath outline;
+    const qreal radius = kCornerEllipse / 2.0;
+    outline.addRoundedRect(QRectF(rect().adjusted(2, 2, -2, -2)), radius, radius);
+    setMask(QRegion(outline.toFillPolygon().toPolygon()));
+}
+
+void CVornakDlg::paintEvent(QPaintEvent*) {
+    if (!m_background) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(rect(), *m_background);
+}

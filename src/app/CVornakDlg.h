@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QDialog>
+#include <QPixmap>
+#include <array>
+#include <memory>
+
+#include "CReplyAssembler.h"
+#include "CServoCmd.h"
+#include "CServoSearch.h"
+#include "CUiInvoker.h"
+#include "IServoReceiver.h"
+
+class CDControl;
+class CDDemo;
+class CDLimit;
+class CDPanel;
+class CDDload;
+class CDVersion;
+class CPage;
+class CReceiveBridge;
+class CServoListCtrl;
+class QMenu;
+
+// The main window: caption-less, drawn from its picture, dragged by a 45-pixel strip along its
+// top. It owns the command object, the servo list and the port and search controls, hosts the
+// six pages at (215, 99) and decides which window receives the bytes from the bus.
+class CVornakDlg : public QDialog, public IServoReceiver, private CServoSearch::Host {
+    Q_OBJECT
+public:
+    enum PageNumber { kControl = 1, kDemo = 2, kLimit = 3, kCurve = 4, kDownload = 6, kVersion = 7 };
+    static constexpr int kDragStripHeight = 45;
+    static constexpr int kAboutCommand = 0x10;
+    static constexpr int kMoveCommand = 0xF010;
+
+    explicit CVornakDlg(QWidget* parent = nullptr);
+    ~CVornakDlg() override;
+
+    // Operations the pages use.
+    uint8_t SelectedServoId() const;
+    // 1 = renamed, 0 = refused ("The device of this ID exists").
+    int RenameSelectedServo(uint8_t newId);
+    void ChangeSelectedServoBaud(int rate);
+    void SyncWrite(int position, int speed);
+    void AddServo(int id);
+
+    CServoCmd& Command() { return m_cmd; }
+    CPage* PageWidget(int number) const;
+    int CurrentPage() const { return m_currentPage; }
+    CServoListCtrl& ServoList() const { return *m_list; }
+    void SwitchPage(int number);
+
+    // True where a press drags the window (screen coordinates).
+    bool InDragStrip(const QPoint& globalPos) const;
+    void SysCommand(int command);
+    // The window's system menu: Move, and About when string 101 is not empty.
+    QMenu* SystemMenu();
+
+    template <typename T>
+    T* Ctl(int id) const {
+        return findChild<T*>(QStringLiteral("c%1").arg(id));
+    }
+
+    void OnServoByte(uint8_t byte) override { m_assembler.OnByte(byte); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void CreatePages();
+    void SetUpButtons();
+    void OnExit();
+    void OnPortButton();
+    void OnClear();
+    void OnListClick();
+    void OnSearchButton();
+    void StartSearch();
+    void StopSearch();
+    void OnPingReply(const CReplyAssembler::Body& body);
+    // Copies the port box and the search mode into the fields; false after a bad entry.
+    bool TakeOver();
+    int OpenPort();
+    int BaudBoxRate() const;
+    void ShowPortFailure(const QString& text);
+    void UpdatePortTip();
+    void SetPageButtonsEnabled(bool enabled);
+
+    // CServoSearch::Host
+    void ProgressLine(const QString& text) override;
+    void SetLamp(bool open) override;
+    void SetPortButton(const CTextPair& text) override;
+    void SetBaudBoxText(int rate) override;
+    int LastListedBaud() override;
+
+    CServoCmd m_cmd;
+    std::unique_ptr<CReceiveBridge> m_bridge;
+    CReplyAssembler m_assembler;
+    CDControl* m_control = nullptr;
+    CDDemo* m_demo = nullptr;
+    CDLimit* m_limit = nullptr;
+    CDPanel* m_curve = nullptr;
+    CDDload* m_download = nullptr;
+    CDVersion* m_version = nullptr;
+    std::unique_ptr<QImage> m_background;
+    QPixmap m_openLamp;
+    QPixmap m_closedLamp;
+    int m_searchMode = 0;  // 0 = fixed baud rate, 1 = all baud rates
+    int m_portNumber = 1;
+    QString m_portPath;  // a device path typed instead of a number
+    int m_currentPage = kControl;
+    IServoReceiver* m_savedReceiver = nullptr;
+    CServoListCtrl* m_list = nullptr;
+    QMenu* m_systemMenu = nullptr;
+    CUiInvoker m_ui{this};
+    CServoSearch m_search;
+};

@@ -1,0 +1,40 @@
+#include "CPeriodicTimer.h"
+
+CPeriodicTimer::~CPeriodicTimer() { Stop(); }
+
+void CPeriodicTimer::Start(std::chrono::microseconds period, std::function<void()> tick) {
+    Stop();
+    std::lock_guard lock(m_mutex);
+    m_stop = false;
+    m_thread = std::thread(&CPeriodicTimer::Run, this, period, std::move(tick));
+}
+
+void CPeriodicTimer::Stop() {
+    std::thread thread;
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+        thread = std::move(m_thread);
+    }
+    m_wake.notify_all();
+    if (thread.joinable()) thread.join();
+}
+
+bool CPeriodicTimer::IsRunning() const {
+    std::lock_guard lock(m_mutex);
+    return m_thread.joinable() && !m_stop;
+}
+
+void CPeriodicTimer::Run(std::chrono::microseconds period, std::function<void()> tick) {
+    auto due = std::chrono::steady_clock::now() + period;
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        if (m_wake.wait_until(lock, due, [this] { return m_stop; })) return;
+        lock.unlock();
+        tick();
+        lock.lock();
+        due += period;
+        auto now = std::chrono::steady_clock::now();
+        if (due < now) due = now;  // a late tick does not cause a burst
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+// A periodic timer whose ticks run on a thread of their own, at a steady period (ticks do not
+// drift: each is due one period after the previous one was due). Stop() waits until the thread has
+// ended; it may be called from any thread but a tick itself.
+class CPeriodicTimer {
+public:
+    CPeriodicTimer() = default;
+    ~CPeriodicTimer();
+    CPeriodicTimer(const CPeriodicTimer&) = delete;
+    CPeriodicTimer& operator=(const CPeriodicTimer&) = delete;
+
+    // Starts ticking every period; a running timer is stopped first.
+    void Start(std::chrono::microseconds period, std::function<void()> tick);
+    void Stop();
+    bool IsRunning() const;
+
+private:
+    void Run(std::chrono::microseconds period, std::function<void()> tick);
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::thread m_thread;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+// Every text that code puts into a control comes as an English/Chinese pair; the language flag
+// picks one. The flag is 0 (English) for the whole run.
+struct CTextPair {
+    const char* english;
+    const char* chinese;
+};
+
+namespace TextPairs {
+
+// 0 = English, anything else = Chinese. Set once before any window exists.
+int LanguageFlag();
+void SetLanguageFlag(int flag);
+
+// The text of the pair that the language flag picks.
+QString Text(const CTextPair& pair);
+// A toggle button keeps its state only in its text: true when text is either text of the pair.
+bool Matches(const QString& text, const CTextPair& pair);
+
+inline constexpr CTextPair kOpen{"Open", "打开"};
+inline constexpr CTextPair kClose{"Close", "关闭"};
+inline constexpr CTextPair kSearch{"Search", "开始查找"};
+inline constexpr CTextPair kStop{"Stop", "停止"};
+inline constexpr CTextPair kFoundNone{"Found:0 devices", "找到：0 个设备"};
+inline constexpr CTextPair kFoundCount{"Found:%1 devices", "找到：%1个设备"};
+inline constexpr CTextPair kRun{"Run", "运行"};
+inline constexpr CTextPair kDraw{"Draw", "开始绘图"};
+inline constexpr CTextPair kStart{"Start", "开始"};
+inline constexpr CTextPair kSwing{"Swing", "摆动"};
+inline constexpr CTextPair kDegrees{"%1 deg", "%1 ℃"};
+inline constexpr CTextPair kPlotFont{"Times New Roman", "宋体"};
+
+}  // namespace TextPairs

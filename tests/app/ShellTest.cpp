@@ -1,0 +1,237 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+#include "CButtonST.h"
+#include "CDPanel.h"
+#include "CPanel.h"
+#include "CResourceModule.h"
+#include "CServoListCtrl.h"
+#include "CVornakDlg.h"
+#include "ModalCatcher.h"
+#include "PtyPeer.h"
+#include "ServoPacket.h"
+
+namespace {
+
+// The main window with its COM 3 mapped to a pseudo-terminal whose far end the test holds.
+struct Shell {
+    Shell() {
+        dlg.Command().SetPortMap(peer.Map());
+        dlg.Ctl<QLineEdit>(1007)->setText(QString::number(PtyPeer::kPort));
+        dlg.show();
+    }
+    void Press(int id) { QTest::mouseClick(dlg.Ctl<QAbstractButton>(id), Qt::LeftButton); }
+    void ClickRow(int row) {
+        auto* table = dlg.Ctl<QTableWidget>(1008);
+        QRect cell = table->visualRect(table->model()->index(row, 0));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    PtyPeer peer;
+    CVornakDlg dlg;
+};
+
+}  // namespace
+
+class ShellTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { CResourceModule::Current().UnloadPack(); }
+
+    void StartUpState() {
+        Shell shell;
+        auto& dlg = shell.dlg;
+        QCOMPARE(dlg.CurrentPage(), int(CVornakDlg::kControl));
+        QVERIFY(dlg.PageWidget(CVornakDlg::kControl)->isVisible());
+        QCOMPARE(dlg.Command().Receiver(), dlg.PageWidget(CVornakDlg::kControl)->Receiver());
+        QCOMPARE(dlg.PageWidget(CVornakDlg::kControl)->pos(), QPoint(215, 99));
+        for (int page : {CVornakDlg::kDemo, CVornakDlg::kLimit, CVornakDlg::kCurve,
+                         CVornakDlg::kDownload, CVornakDlg::kVersion})
+            QVERIFY(!dlg.PageWidget(page)->isVisible());
+        QVERIFY(dlg.Ctl<QCheckBox>(1031)->isChecked());
+        QCOMPARE(dlg.Ctl<QComboBox>(1036)->currentText(), QStringLiteral("1000000"));
+        QVERIFY(!dlg.Command().IsOpen());
+        QCOMPARE(dlg.Ctl<QTableWidget>(1008)->horizontalHeaderItem(0)->text(), QStringLiteral("ID"));
+        QCOMPARE(dlg.Ctl<QTableWidget>(1008)->columnWidth(1), 100);
+    }
+
+    void PageButtonsSwitchPagesAndTheReceiver() {
+        Shell shell;
+        auto& dlg = shell.dlg;
+        shell.Press(1013);
+        QCOMPARE(dlg.CurrentPage(), int(CVornakDlg::kCurve));
+        auto* curve = static_cast<CDPanel*>(dlg.PageWidget(CVornakDlg::kCurve));
+        QCOMPARE(dlg.Command().Receiver(), static_cast<IServoReceiver*>(curve->Plot()));
+        QVERIFY(curve->isVisible());
+        QVERIFY(!dlg.PageWidget(CVornakDlg::kControl)->isVisible());
+        const std::pair<int, int> buttons[] = {{1016, CVornakDlg::kDemo}, {1014, CVornakDlg::kLimit},
+                                               {1018, CVornakDlg::kDownload}, {1020, CVornakDlg::kVersion},
+                                               {1012, CVornakDlg::kControl}};
+        for (auto [button, page] : buttons) {
+            shell.Press(button);
+            QCOMPARE(dlg.CurrentPage(), page);
+            QCOMPARE(dlg.Command().Receiver(), static_cast<IServoReceiver*>(dlg.PageWidget(page)));
+            QVERIFY(dlg.PageWidget(page)->isVisible());
+        }
+    }
+
+    void DragStripEndsAt45Pixels() {
+        Shell shell;
+        QPoint origin = shell.dlg.mapToGlobal(QPoint(0, 0));
+        QVERIFY(shell.dlg.InDragStrip(origin + QPoint(400, 44)));
+        QVERIFY(!shell.dlg.InDragStrip(origin + QPoint(400, 45)));
+        QVERIFY(!shell.dlg.InDragStrip(origin + QPoint(822, 10)));
+    }
+
+    void MoveOnlyPlacesTheCursor() {
+        Shell shell;
+        QRect before = shell.dlg.frameGeometry();
+        shell.dlg.SysCommand(CVornakDlg::kMoveCommand);
+        QCOMPARE(QCursor::pos(), QPoint(before.left() + before.width() / 2, before.top() + 20));
+        QCOMPARE(shell.dlg.frameGeometry(), before);
+    }
+
+    void SystemMenuAboutFollowsStringResource() {
+        for (bool pack : {false, true}) {
+            if (pack) QVERIFY(CResourceModule::Current().LoadPack(QStringLiteral(VORNAK_PACK)));
+            Shell shell;
+            QStringList texts;
+            for (QAction* action : shell.dlg.SystemMenu()->actions()) texts << action->text();
+            QCOMPARE(texts.last(), pack ? QStringLiteral("About Vornak...") : QStringLiteral("关于 Vornak(&A)..."));
+        }
+    }
+
+    void ResourcesComeFromThePackWhenLoaded() {
+        {
+            Shell shell;
+            QCOMPARE(shell.dlg.Ctl<QPushButton>(1017)->text(), QStringLiteral("清空"));
+            QCOMPARE(shell.dlg.Ctl<QPushButton>(1010)->text(), QStringLiteral("打开"));
+        }
+        QVERIFY(CResourceModule::Current().LoadPack(QStringLiteral(VORNAK_PACK)));
+        Shell shell;
+        QCOMPARE(shell.dlg.Ctl<QPushButton>(1017)->text(), QStringLiteral("Clear"));
+        QCOMPARE(shell.dlg.Ctl<QPushButton>(1010)->text(), QStringLiteral("Open"));
+        CResourceModule::Current().UnloadPack();
+        QVERIFY(!CResourceModule::Current().LoadPack(QStringLiteral("/nonexistent/EnDll.rcc")));
+        QVERIFY(!CResourceModule::Current().PackLoaded());
+    }
+
+    // The template's Chinese text counts as "Open" too: the button opens, then closes.
+    void PortButtonTogglesOnEitherText() {
+        Shell shell;
+        auto* button = shell.dlg.Ctl<QPushButton>(1010);
+        shell.dlg.Ctl<QComboBox>(1036)->setEditText(QStringLiteral("250000"));
+        shell.Press(1010);
+        QVERIFY(shell.dlg.Command().IsOpen());
+        QCOMPARE(button->text(), QStringLiteral("Close"));
+        QCOMPARE(shell.peer.Pty().LineSpeed(), 250000u);
+        shell.Press(1010);
+        QVERIFY(!shell.dlg.Command().IsOpen());
+        QCOMPARE(button->text(), QStringLiteral("Open"));
+    }
+
+    void PortButtonFailureShowsNothing() {
+        Shell shell;
+        ModalCatcher catcher;
+        shell.dlg.Ctl<QLineEdit>(1007)->setText(QStringLiteral("97"));
+        shell.Press(1010);
+        QVERIFY(!shell.dlg.Command().IsOpen());
+        QCOMPARE(shell.dlg.Ctl<QPushButton>(1010)->text(), QStringLiteral("打开"));
+        QVERIFY(catcher.Texts().isEmpty());
+    }
+
+    void BadPortEntryGetsTheIntegerMessage() {
+        Shell shell;
+        ModalCatcher catcher;
+        shell.dlg.Ctl<QLineEdit>(1007)->setText(QStringLiteral("COM3"));
+        shell.Press(1010);  // carries on with the old number
+        QCOMPARE(catcher.Texts(), QStringList{QStringLiteral("请输入一个整数。")});
+        QVERIFY(!shell.dlg.Command().IsOpen());
+        shell.dlg.Ctl<QLineEdit>(1007)->setText(QString::fromStdString(shell.peer.Pty().SlavePath()));
+        shell.Press(1010);  // a device path opens directly
+        QVERIFY(shell.dlg.Command().IsOpen());
+    }
+
+    void AClickHandsTheIdToThePages() {
+        Shell shell;
+        auto& dlg = shell.dlg;
+        dlg.AddServo(7);
+        dlg.AddServo(9);
+        QCOMPARE(dlg.Ctl<QLabel>(1019)->text(), QStringLiteral("Found:2 devices"));
+        QCOMPARE(dlg.SelectedServoId(), uint8_t(0));
+        shell.ClickRow(1);
+        QCOMPARE(dlg.SelectedServoId(), uint8_t(9));
+        for (int page : {CVornakDlg::kControl, CVornakDlg::kCurve, CVornakDlg::kLimit,
+                         CVornakDlg::kDownload, CVornakDlg::kVersion})
+            QCOMPARE(dlg.PageWidget(page)->ServoId(), uint8_t(9));
+        QCOMPARE(dlg.PageWidget(CVornakDlg::kDemo)->ServoId(), uint8_t(1));  // not told
+        shell.Press(1017);
+        QCOMPARE(dlg.ServoList().Count(), 0);
+        QCOMPARE(dlg.Ctl<QLabel>(1019)->text(), QStringLiteral("Found:0 devices"));
+    }
+
+    void RenameIsRefusedForAListedId() {
+        Shell shell;
+        auto& dlg = shell.dlg;
+        dlg.AddServo(3);
+        dlg.AddServo(4);
+        shell.ClickRow(0);
+        ModalCatcher catcher;
+        QCOMPARE(dlg.RenameSelectedServo(3), 0);  // its own entry matches
+        QCOMPARE(dlg.RenameSelectedServo(4), 0);
+        QCOMPARE(catcher.Texts(), QStringList(2, QStringLiteral("The device of this ID exists")));
+        QCOMPARE(dlg.RenameSelectedServo(12), 1);
+        QCOMPARE(dlg.ServoList().Ids(), (std::vector<uint8_t>{12, 4}));
+    }
+
+    void BaudChangeReopensThePort() {
+        Shell shell;
+        auto& dlg = shell.dlg;
+        dlg.AddServo(1);
+        shell.ClickRow(0);
+        shell.Press(1010);
+        QVERIFY(dlg.Command().IsOpen());
+        dlg.ChangeSelectedServoBaud(115200);
+        QVERIFY(dlg.Command().IsOpen());
+        QCOMPARE(shell.peer.Pty().LineSpeed(), 115200u);
+        QCOMPARE(dlg.Ctl<QComboBox>(1036)->currentText(), QStringLiteral("115200"));
+        QCOMPARE(dlg.Ctl<QTableWidget>(1008)->item(0, 1)->text(), QStringLiteral("115200"));
+    }
+
+    void SyncWriteGoesOutAsOnePacket() {
+        Shell shell;
+        auto& dlg = shell.dlg;
+        shell.Press(1010);
+        dlg.SyncWrite(512, -100);  // empty list: nothing
+        dlg.AddServo(1);
+        dlg.AddServo(2);
+        dlg.SyncWrite(512, -100);
+        std::vector<uint8_t> expected{0xFF, 0xFF, 0xFE, 0x0E, 0x83, 0x1E, 0x04, 0x01, 0x00, 0x02, 0x64,
+                                      0x00, 0x02, 0x00, 0x02, 0x64, 0x00, 0x7F};
+        QCOMPARE(shell.peer.Read(expected.size() + 1, 500), expected);
+    }
+
+    // Bytes reach the receiver of the moment on the UI thread.
+    void ReceivedBytesReachTheShownPage() {
+        Shell shell;
+        auto& dlg = shell.dlg;
+        shell.Press(1010);
+        QVERIFY(dlg.Command().IsOpen());
+        // The main window lists LEN 2 replies only while it is the receiver (during a search):
+        // with the Control page as receiver, a ping reply must not be listed.
+        shell.peer.Write(ServoPacket::Build(5, 0, {}));
+        QTest::qWait(200);
+        QCOMPARE(dlg.ServoList().Count(), 0);
+        dlg.Command().SetReceiver(&dlg);
+        shell.peer.Write(ServoPacket::Build(5, 0, {}));
+        QTRY_COMPARE(dlg.ServoList().Count(), 1);
+    }
+};
+
+QTEST_MAIN(ShellTest)
+#include "ShellTest.moc"
