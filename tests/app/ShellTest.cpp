@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QAccessible>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include "CButtonST.h"
@@ -214,6 +216,21 @@ private slots:
         std::vector<uint8_t> expected{0xFF, 0xFF, 0xFE, 0x0E, 0x83, 0x1E, 0x04, 0x01, 0x00, 0x02, 0x64,
                                       0x00, 0x02, 0x00, 0x02, 0x64, 0x00, 0x7F};
         QCOMPARE(shell.peer.Read(expected.size() + 1, 500), expected);
+    }
+
+    // Screen readers find every control by a name: its text, or the label the picture carries.
+    void EveryControlHasAnAccessibleName() {
+        for (bool pack : {false, true}) {
+            if (pack) QVERIFY(CResourceModule::Current().LoadPack(QStringLiteral(VORNAK_PACK)));
+            Shell shell;
+            const auto controls = shell.dlg.findChildren<QWidget*>(QRegularExpression(QStringLiteral("^c\\d+$")));
+            QVERIFY(controls.size() > 20);
+            for (QWidget* control : controls) {
+                QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+                QVERIFY2(accessible && !accessible->text(QAccessible::Name).isEmpty(),
+                         qPrintable(control->objectName()));
+            }
+        }
     }
 
     // Bytes reach the receiver of the moment on the UI thread.

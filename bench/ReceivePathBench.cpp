@@ -1,0 +1,78 @@
+// The receive path end to end: a pseudo-terminal flood -> reader thread -> synchronous hand-over
+// -> the receiver on the UI thread, one byte at a time. Prints bytes per second; checks that every
+// byte arrived in order. A saturated 1 Mbaud bus carries 100,000 bytes/s.
+#include <unistd.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "CPortMap.h"
+#include "CPseudoTerminal.h"
+#include "CReceiveBridge.h"
+#include "CServoCmd.h"
+
+namespace {
+
+class CheckingReceiver : public IServoReceiver {
+public:
+    void OnServoByte(uint8_t byte) override {
+        if (byte != static_cast<uint8_t>(received)) ++outOfOrder;
+        ++received;
+    }
+    size_t received = 0;
+    size_t outOfOrder = 0;
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const size_t total = 4u << 20;
+
+    CPseudoTerminal pty;
+    std::string dir = std::filesystem::temp_directory_path() / "vornak-bench-receive";
+    CPortMap map(dir, "/nonexistent", [](const std::string&) { return false; });
+    map.Register(1, pty.SlavePath());
+
+    CServoCmd cmd;
+    CReceiveBridge bridge(cmd);
+    CheckingReceiver receiver;
+    cmd.SetPortMap(map);
+    cmd.SetBaudRate(1000000);
+    cmd.SetReceiver(&receiver);
+    if (!cmd.Open(1)) {
+        std::fprintf(stderr, "open failed: %s\n", cmd.LastError().c_str());
+        return 1;
+    }
+
+    auto start = std::chrono::steady_clock::now();
+    std::thread flood([&] {
+        std::vector<uint8_t> bytes(total);
+        for (size_t i = 0; i < total; ++i) bytes[i] = static_cast<uint8_t>(i);
+        size_t written = 0;
+        while (written < total) {
+            ssize_t n = ::write(pty.MasterFd(), bytes.data() + written, total - written);
+            if (n > 0) written += static_cast<size_t>(n);
+            else std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    });
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (receiver.received >= total) app.quit();
+    });
+    poll.start(1);
+    app.exec();
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    flood.join();
+    cmd.Close();
+    std::filesystem::remove_all(dir);
+
+    std::printf("receive path: %zu bytes in %.3f s = %.0f bytes/s, %zu out of order\n", receiver.received,
+                seconds, receiver.received / seconds, receiver.outOfOrder);
+    return receiver.outOfOrder == 0 && receiver.received == total ? 0 : 1;
+}
