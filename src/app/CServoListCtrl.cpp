@@ -57,6 +57,11 @@ uint8_t CServoListCtrl::SelectedId() const {
     return row < 0 ? 0 : static_cast<uint8_t>(m_table->item(row, 0)->text().toInt());
 }
 
+int CServoListCtrl::SelectedBaud() const {
+    int row = SelectedRow();
+    return row < 0 ? 0 : m_table->item(row, 1)->text().toInt();
+}
+
 bool CServoListCtrl::Contains(int id) const {
     for (int row = 0; row < m_table->rowCount(); ++row)
         if (m_table->item(row, 0)->text().toInt() == id) return true;

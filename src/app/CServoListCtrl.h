@@ -20,6 +20,8 @@ public:
     // ID of the first selected entry as a byte, 0 when none is selected.
     uint8_t SelectedId() const;
     bool HasSelection() const;
+    // "Baud" of the first selected entry, 0 when none is selected.
+    int SelectedBaud() const;
     bool Contains(int id) const;
     void SetSelectedId(int id);
     void SetSelectedBaud(int baud);

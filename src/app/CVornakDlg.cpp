@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QThread>
 #include <QWindow>
 
 #include "CAboutDlg.h"
@@ -28,6 +29,7 @@
 #include "CReceiveBridge.h"
 #include "CResourceModule.h"
 #include "CServoListCtrl.h"
+#include "ServoPacket.h"
 #include "SyncWrite.h"
 #include "TextPairs.h"
 
@@ -88,6 +90,8 @@ CVornakDlg::~CVornakDlg() {
     m_search.Shutdown();
     m_cmd.SetReceiver(nullptr);
     m_bridge.reset();  // closes the port: no byte reaches a page from here on
+    // The pages go before the command object they use (an upload task stops with its page).
+    for (int number : {kControl, kDemo, kLimit, kCurve, kDownload, kVersion}) delete PageWidget(number);
 }
 
 void CVornakDlg::CreatePages() {
@@ -102,6 +106,8 @@ void CVornakDlg::CreatePages() {
         page->move(CPage::kOrigin);
         page->SetCommand(&m_cmd);
     }
+    m_download->SetMainWindowHooks([this](uint8_t id) { BootLoaderRestart(id); },
+                                   [this](bool enabled) { UploadLockOut(enabled); });
     m_control->show();
     m_cmd.SetReceiver(m_control->Receiver());
 }
@@ -265,6 +271,44 @@ void CVornakDlg::SyncWrite(int position, int speed) {
 void CVornakDlg::AddServo(int id) {
     m_list->Add(id, m_search.CurrentBaud());
     Ctl<QLabel>(1019)->setText(Text(TextPairs::kFoundCount).arg(m_list->Count()));
+}
+
+void CVornakDlg::BootLoaderRestart(uint8_t id) {
+    int rate = 1000000;
+    if (m_list->HasSelection() && m_list->SelectedId() == id) rate = m_list->SelectedBaud();
+    auto closePort = [this] {
+        if (!m_cmd.IsOpen()) return;
+        SetLamp(false);
+        SetPortButton(TextPairs::kOpen);
+        m_cmd.Close();
+    };
+    closePort();
+    TakeOver();
+    m_cmd.SetBaudRate(static_cast<uint32_t>(rate));
+    if (!OpenPort()) {
+        ShowPortFailure(QStringLiteral("Failed to open serial port"));
+        return;
+    }
+    SetBaudBoxText(1000000);
+    QThread::msleep(100);
+    m_cmd.SendPacket(id, ServoPacket::kBoot, {});
+    SetPortButton(TextPairs::kClose);
+    SetLamp(true);
+    QThread::msleep(10);  // the writer sends the restart packet before the port closes
+    closePort();
+    m_cmd.SetBaudRate(9600);
+    if (!OpenPort()) {
+        ShowPortFailure(QStringLiteral("Failed to open serial port"));
+        return;
+    }
+    SetPortButton(TextPairs::kClose);
+    SetBaudBoxText(9600);
+    SetLamp(true);
+}
+
+void CVornakDlg::UploadLockOut(bool enabled) {
+    SetPageButtonsEnabled(enabled);
+    for (int id : {1010, 1017, 1011}) Ctl<QWidget>(id)->setEnabled(enabled);
 }
 
 // ---- servo search ----

@@ -43,6 +43,10 @@ public:
     void ChangeSelectedServoBaud(int rate);
     void SyncWrite(int position, int speed);
     void AddServo(int id);
+    // Restarts the servo into its boot loader and reopens the port at 9600 baud.
+    void BootLoaderRestart(uint8_t id);
+    // The buttons an upload locks: page buttons, port, clear and search.
+    void UploadLockOut(bool enabled);
 
     CServoCmd& Command() { return m_cmd; }
     CPage* PageWidget(int number) const;

@@ -1,10 +1,65 @@
 #pragma once
 
-#include "CPage.h"
+#include <QString>
+#include <functional>
+#include <string>
 
-// The Download page: boot-loader restart, firmware upload and its log, factory reset.
-class CDDload : public CPage {
+#include "CPage.h"
+#include "CUiInvoker.h"
+#include "CUploadTask.h"
+
+// The Download page: restarts a servo into its boot loader, logs every byte that arrives (as
+// text in the GBK code page, or as hexadecimal pairs), uploads a firmware file with XMODEM-CRC
+// and restores factory values. It has no reply assembler: the boot loader's 'C' and ACK bytes
+// only raise the ready and ACK flags that the upload task polls.
+class CDDload : public CPage, private CUploadTask::Host {
     Q_OBJECT
 public:
-    explicit CDDload(QWidget* parent) : CPage(137, 190, parent) {}
+    static constexpr int kDefaultAttempts = 50;
+
+    explicit CDDload(QWidget* parent);
+    ~CDDload() override;
+
+    // The main window's part: its boot-loader restart, and the lock-out of its own buttons.
+    void SetMainWindowHooks(std::function<void(uint8_t)> bootLoaderRestart,
+                            std::function<void(bool)> lockOut);
+
+    void SelectServo(uint8_t id) override;
+    void OnServoByte(uint8_t byte) override;
+    IServoReceiver* Receiver() override { return this; }
+
+    const std::string& LogText() const { return m_log; }
+    const CUploadTask::Flags& Flags() const { return m_flags; }
+    bool Uploading() const { return m_task.Running(); }
+    // Copies the boxes into the stored values; false after a bad entry (the rest keep theirs).
+    bool ReadBoxes();
+    void RefreshBoxes();
+
+private:
+    void OnBrowse();
+    void OnClear();
+    void OnRestart();
+    void OnUpgrade();
+    void OnFactoryReset();
+    void ShowLog();
+
+    // CUploadTask::Host
+    void LockOut(bool enabled) override;
+    void ProgressSetUp(int64_t blocks) override;
+    void ProgressStep() override;
+    void AppendFailureText() override;
+
+    int m_attempts = kDefaultAttempts;
+    QString m_path;
+    uint8_t m_id = 1;
+    QString m_logView;
+    int m_hexDisplay = 0;
+    std::string m_log;  // the master copy, narrow (GBK) text
+    int64_t m_progressBlocks = 0;
+    int64_t m_progressSteps = 0;
+    std::function<void(uint8_t)> m_bootLoaderRestart;
+    std::function<void(bool)> m_mainLockOut;
+    CUploadTask::Flags m_flags;
+    CUiInvoker m_ui{this};
+    CUploadTask m_task;
 };

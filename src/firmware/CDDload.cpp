@@ -1,0 +1,181 @@
+#include "CDDload.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+
+#include "CServoCmd.h"
+#include "NarrowText.h"
+#include "ServoPacket.h"
+
+namespace {
+
+constexpr int kTemplate = 137;
+constexpr int kPicture = 190;
+constexpr int kLockedButtons[] = {1041, 1018, 1019, 1020, 1017};
+constexpr int kMaxBarRange = 65535;  // the bar's bounds are 16-bit
+
+QString FromNarrow(const std::string& narrow) {
+    return QString::fromStdString(NarrowText::ToUtf8(narrow));
+}
+
+}  // namespace
+
+CDDload::CDDload(QWidget* parent)
+    : CPage(kTemplate, kPicture, parent), m_task(m_flags, *this, m_ui) {
+    connect(Ctl<QPushButton>(1019), &QPushButton::clicked, this, &CDDload::OnBrowse);
+    connect(Ctl<QPushButton>(1017), &QPushButton::clicked, this, &CDDload::OnClear);
+    connect(Ctl<QPushButton>(1041), &QPushButton::clicked, this, &CDDload::OnRestart);
+    connect(Ctl<QPushButton>(1018), &QPushButton::clicked, this, &CDDload::OnUpgrade);
+    connect(Ctl<QPushButton>(1020), &QPushButton::clicked, this, &CDDload::OnFactoryReset);
+    connect(Ctl<QCheckBox>(1005), &QCheckBox::clicked, this, &CDDload::ReadBoxes);
+    ProgressSetUp(0);
+    RefreshBoxes();
+}
+
+CDDload::~CDDload() { m_task.Shutdown(); }
+
+void CDDload::SetMainWindowHooks(std::function<void(uint8_t)> bootLoaderRestart,
+                                 std::function<void(bool)> lockOut) {
+    m_bootLoaderRestart = std::move(bootLoaderRestart);
+    m_mainLockOut = std::move(lockOut);
+}
+
+bool CDDload::ReadBoxes() {
+    bool ok = false;
+    int attempts = Ctl<QLineEdit>(1035)->text().trimmed().toInt(&ok);
+    if (!ok) {
+        QMessageBox::warning(this, window()->windowTitle(), QStringLiteral("请输入一个整数。"));
+        Ctl<QLineEdit>(1035)->setFocus();
+        return false;
+    }
+    m_attempts = attempts;
+    m_path = Ctl<QLineEdit>(1034)->text();
+    uint id = Ctl<QLineEdit>(1037)->text().trimmed().toUInt(&ok);
+    if (!ok || id > 255) {
+        QMessageBox::warning(this, window()->windowTitle(),
+                             QStringLiteral("请输入一个在 0 和 255 之间的整数。"));
+        Ctl<QLineEdit>(1037)->setFocus();
+        return false;
+    }
+    m_id = static_cast<uint8_t>(id);
+    m_logView = Ctl<QPlainTextEdit>(1039)->toPlainText();
+    m_hexDisplay = Ctl<QCheckBox>(1005)->isChecked() ? 1 : 0;
+    return true;
+}
+
+void CDDload::RefreshBoxes() {
+    Ctl<QLineEdit>(1035)->setText(QString::number(m_attempts));
+    Ctl<QLineEdit>(1034)->setText(m_path);
+    Ctl<QLineEdit>(1037)->setText(QString::number(m_id));
+    Ctl<QPlainTextEdit>(1039)->setPlainText(m_logView);
+    Ctl<QCheckBox>(1005)->setChecked(m_hexDisplay != 0);
+}
+
+void CDDload::SelectServo(uint8_t id) {
+    CPage::SelectServo(id);
+    m_id = id;
+    RefreshBoxes();
+}
+
+void CDDload::OnServoByte(uint8_t byte) {
+    if (byte == CUploadTask::kAck)
+        m_flags.ack.store(1);
+    else if (byte == CUploadTask::kReady)
+        m_flags.ready.store(1);
+    if (m_hexDisplay) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%02X ", byte);
+        m_log += hex;
+    } else if (byte != 0x00 && byte != 0xFF) {
+        m_log += static_cast<char>(byte);
+    }
+    m_logView = FromNarrow(m_log);
+    RefreshBoxes();
+    ShowLog();
+}
+
+// Replacing the text resets the view to its top: bring the newest text into view instead.
+void CDDload::ShowLog() {
+    auto* bar = Ctl<QPlainTextEdit>(1039)->verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
+void CDDload::OnBrowse() {
+    QString path = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("BIN (*.bin)"));
+    if (path.isEmpty()) return;
+    m_path = path;
+    Ctl<QLineEdit>(1034)->setText(path);
+}
+
+void CDDload::OnClear() {
+    m_logView.clear();
+    m_log.clear();
+    RefreshBoxes();
+    ProgressSetUp(0);
+}
+
+void CDDload::OnRestart() {
+    uint8_t id = static_cast<uint8_t>(Ctl<QLineEdit>(1037)->text().trimmed().toInt());
+    if (m_bootLoaderRestart) m_bootLoaderRestart(id);
+    const uint8_t request = CUploadTask::kRequest;
+    if (Command()) Command()->QueueBlock(1, &request);
+    m_log.clear();
+    m_logView.clear();  // the view keeps its text until the next byte arrives
+}
+
+void CDDload::OnFactoryReset() {
+    ReadBoxes();
+    if (Command()) Command()->SendPacket(m_id, ServoPacket::kReset, {});
+}
+
+void CDDload::OnUpgrade() {
+    if (!Command()) return;
+    LockOut(false);
+    ReadBoxes();
+    m_flags.ack.store(0);
+    m_flags.ready.store(0);
+    const uint8_t request = CUploadTask::kRequest;
+    for (int i = 0; i < 2; ++i) {
+        Command()->QueueBlock(1, &request);
+        QThread::msleep(100);
+    }
+    m_task.Start(*Command(), m_path.toStdString(), m_attempts);
+}
+
+void CDDload::LockOut(bool enabled) {
+    for (int id : kLockedButtons) Ctl<QWidget>(id)->setEnabled(enabled);
+    if (m_mainLockOut) m_mainLockOut(enabled);
+}
+
+// The bar's bounds are 16-bit: beyond 65535 blocks the steps are scaled to fit, and a step past
+// the end (the short last block) shows a full bar.
+void CDDload::ProgressSetUp(int64_t blocks) {
+    m_progressBlocks = blocks;
+    m_progressSteps = 0;
+    auto* bar = Ctl<QProgressBar>(1036);
+    bar->setRange(0, static_cast<int>(std::clamp<int64_t>(blocks, 1, kMaxBarRange)));
+    bar->setValue(0);
+}
+
+void CDDload::ProgressStep() {
+    ++m_progressSteps;
+    auto* bar = Ctl<QProgressBar>(1036);
+    const int64_t range = bar->maximum();
+    int64_t value = m_progressBlocks == 0 ? range : m_progressSteps * range / m_progressBlocks;
+    bar->setValue(static_cast<int>(std::min(value, range)));
+}
+
+void CDDload::AppendFailureText() {
+    m_log += NarrowText::FromUtf8("下载失败");
+    m_logView = FromNarrow(m_log);
+    Ctl<QPlainTextEdit>(1039)->setPlainText(m_logView);
+}
