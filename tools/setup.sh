@@ -8,6 +8,8 @@ VORNAK_PACKAGES=(
     cmake g++ make pkg-config     # the C++20 tool chain
     libgtest-dev                  # unit tests (GoogleTest through ctest)
     libbenchmark-dev              # bench/ (Google Benchmark)
+    qt6-base-dev                  # the GUI and the art generator (Qt 6 Widgets/Gui)
+    fonts-noto-cjk                # the pictures' type face (Chinese and Latin)
 )
 
 # Installs every package of the arguments that is not installed yet.

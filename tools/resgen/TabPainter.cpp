@@ -36,6 +36,7 @@ void paint(QPainter& painter, const QSize& size, const Text& caption, Language l
     }
 
     QFont font = Theme::font(Theme::Role::Label, language);
+    if (language == Language::English) font.setPixelSize(11);
     font.setBold(active);
     painter.setFont(font);
     QColor ink = active ? Theme::kInk : QColor(0x2F, 0x5F, 0x8F);

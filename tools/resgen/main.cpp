@@ -1,11 +1,13 @@
 // vornak-resgen: draws the program's pictures and icons for one language.
 //   vornak-resgen --lang zh|en --out DIR [--preview]   write DIR/png, DIR/icons, DIR/manifest.txt
 //   vornak-resgen --layout-doc FILE                    write the layout document
+//   vornak-resgen --lang zh|en --sheet FILE            one contact sheet of everything
 #include <QFile>
 #include <QGuiApplication>
 #include <QStringList>
 #include <cstdio>
 
+#include "ContactSheet.h"
 #include "LayoutDocWriter.h"
 #include "ResourceCatalog.h"
 #include "Theme.h"
@@ -15,7 +17,8 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: vornak-resgen --lang zh|en --out DIR [--preview]\n"
-                 "       vornak-resgen --layout-doc FILE\n");
+                 "       vornak-resgen --layout-doc FILE\n"
+                 "       vornak-resgen --lang zh|en --sheet FILE [--preview]\n");
     return 2;
 }
 
@@ -38,7 +41,7 @@ int main(int argc, char** argv) {
     Theme::checkFontAvailable();
 
     QStringList args = app.arguments().mid(1);
-    QString lang, out, doc;
+    QString lang, out, doc, sheet;
     bool preview = false;
     while (!args.isEmpty()) {
         const QString arg = args.takeFirst();
@@ -50,6 +53,8 @@ int main(int argc, char** argv) {
             lang = args.takeFirst();
         } else if (arg == "--out") {
             out = args.takeFirst();
+        } else if (arg == "--sheet") {
+            sheet = args.takeFirst();
         } else if (arg == "--layout-doc") {
             doc = args.takeFirst();
         } else {
@@ -57,9 +62,10 @@ int main(int argc, char** argv) {
         }
     }
     if (!doc.isEmpty()) return writeDocument(doc);
-    if ((lang != "zh" && lang != "en") || out.isEmpty()) return usage();
+    if ((lang != "zh" && lang != "en") || (out.isEmpty() && sheet.isEmpty())) return usage();
 
     const Language language = lang == "zh" ? Language::Chinese : Language::English;
+    if (!sheet.isEmpty()) return ContactSheet::write(ResourceCatalog(language, preview), sheet) ? 0 : 1;
     QString error;
     if (!ResourceCatalog(language, preview).write(out, &error)) {
         std::fprintf(stderr, "vornak-resgen: %s\n", qPrintable(error));
