@@ -84,7 +84,9 @@ QString LayoutDocWriter::gauges() const {
         "straight up. Scales: arc radius 24, minor ticks to 27, major ticks to 29.5, labels centred\n"
         "on radius 37 (a semicircle's end labels sit just below its ends), face radius 32.\n"
         "Speed, load, voltage and temperature are upper semicircles (180° .. 360°); position is a\n"
-        "dial open at the bottom (130° .. 409°).\n\n"
+        "dial open at the bottom (130° .. 409°). In the rotations a slash is an integer division\n"
+        "truncated towards zero, done before the constant is added, as the page computes it; the\n"
+        "scale's ticks are placed with the same arithmetic.\n\n"
         "| gauge | page centre | window centre | needle rotation | scale | direction at min / mid / max |\n"
         "|---|---|---|---|---|---|\n";
     for (const GaugeScale& g : Gauges::controlPage()) {
