@@ -73,7 +73,8 @@ TEST_F(ResgenOutputTest, ResourcesTheProgramLoadsHaveTheirSizes) {
         {{24, 24}, {1064, 134}, "icons"},
         {{96, 42}, {165, 166, 167, 168, 169, 170, 171, 172, 187, 188, 208, 209}, "icons"},
         {{28, 28}, {176, 177, 185, 186}, "icons"},
-        {{72, 25}, {191, 192, 193, 194, 195, 196, 197, 198, 199, 200, 201, 202, 203, 204, 205, 206},
+        {{72, 25},
+         {191, 192, 193, 194, 195, 196, 197, 198, 199, 200, 201, 202, 203, 204, 205, 206},
          "icons"},
     };
     const QStringList listed = manifest(dir("en"));
@@ -112,7 +113,8 @@ TEST_F(ResgenOutputTest, LayoutDocumentMatchesTheLayoutTables) {
 }
 
 TEST_F(ResgenOutputTest, RefusesIncompleteArguments) {
-    const QStringList cases[] = {{}, {"--lang", "fr", "--out", dir("bad")}, {"--lang", "zh"}, {"--out"}};
+    const QStringList cases[] = {
+        {}, {"--lang", "fr", "--out", dir("bad")}, {"--lang", "zh"}, {"--out"}};
     for (const QStringList& args : cases) {
         EXPECT_NE(generate(args), 0) << args.join(' ').toStdString();
     }

@@ -47,7 +47,8 @@ void paintWindowButton(QPainter& painter, const QSize& size, WindowButton button
         painter.setBrush(button == WindowButton::Exit ? Theme::kDanger : QColor(0x3B, 0x4B, 0x5E));
         painter.drawRoundedRect(body, 5, 5);
     }
-    painter.setPen(QPen(hover ? Theme::kOnDark : Theme::kOnDarkMuted, 1.6, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(
+        QPen(hover ? Theme::kOnDark : Theme::kOnDarkMuted, 1.6, Qt::SolidLine, Qt::RoundCap));
     const QPointF c = body.center();
     if (button == WindowButton::Exit) {
         painter.drawLine(c + QPointF(-5, -5), c + QPointF(5, 5));

@@ -34,7 +34,8 @@ bool ContactSheet::write(const ResourceCatalog& catalog, const QString& file) {
     }
     if (pictures % 2 != 0) y += 595 + gap;
     // The Control page's gauges, enlarged.
-    p.drawImage(QRect(gap, y, 1000, 500), controlPage.copy(QRect(615, 336, 200, 100)).scaled(1000, 500));
+    p.drawImage(QRect(gap, y, 1000, 500),
+                controlPage.copy(QRect(615, 336, 200, 100)).scaled(1000, 500));
     y += 500 + gap;
     int x = gap, rowHeight = 0;
     for (const ResourceCatalog::Entry& entry : catalog.entries()) {

@@ -57,8 +57,8 @@ void GaugePainter::paintFace(const GaugeScale& gauge) {
     p.setBrush(Theme::kFace);
     p.drawPath(face);
 
-    const QRectF captionBox = gauge.dial ? QRectF(c.x() - 30, c.y() + 8, 60, 12)
-                                         : QRectF(c.x() - 24, c.y() - 17, 48, 11);
+    const QRectF captionBox =
+        gauge.dial ? QRectF(c.x() - 30, c.y() + 8, 60, 12) : QRectF(c.x() - 24, c.y() - 17, 48, 11);
     p.setFont(Theme::font(Theme::Role::Tiny, canvas_.language()));
     p.setPen(Theme::kMuted);
     p.drawText(captionBox, Qt::AlignCenter, gauge.caption.in(canvas_.language()));
@@ -82,7 +82,8 @@ void GaugePainter::paintTicks(const GaugeScale& gauge) {
     QPainter& p = canvas_.painter();
     const QPointF c(gauge.centre);
     p.setPen(QPen(Theme::kMuted, 1.0, Qt::SolidLine, Qt::FlatCap));
-    const int minorCount = static_cast<int>(std::lround((gauge.maxValue - gauge.minValue) / gauge.minorStep));
+    const int minorCount =
+        static_cast<int>(std::lround((gauge.maxValue - gauge.minValue) / gauge.minorStep));
     for (int i = 0; i <= minorCount; ++i) {
         const double value = std::min(gauge.maxValue, gauge.minValue + i * gauge.minorStep);
         const double a = Gauges::direction(gauge, std::round(value * 10) / 10);
@@ -107,7 +108,8 @@ void GaugePainter::paintLabels(const GaugeScale& gauge) {
         // The ends of a semicircle lie on its base line: their labels go just below it.
         const bool end = !gauge.dial && std::abs(std::sin(qDegreesToRadians(a))) < 0.05;
         if (end) at = QPointF(c.x() + (std::cos(qDegreesToRadians(a)) < 0 ? -26 : 26), c.y() + 9);
-        p.drawText(QRectF(at.x() - 20, at.y() - 7, 40, 14), Qt::AlignCenter, QString::fromUtf8(mark.text));
+        p.drawText(QRectF(at.x() - 20, at.y() - 7, 40, 14), Qt::AlignCenter,
+                   QString::fromUtf8(mark.text));
     }
 }
 

@@ -16,16 +16,16 @@ struct GaugeScale {
     };
 
     const char* name = "";
-    Text caption;          // printed on the face
-    QPoint centre;         // page coordinates of the needle's pivot
+    Text caption;   // printed on the face
+    QPoint centre;  // page coordinates of the needle's pivot
     double minValue = 0;
     double maxValue = 0;
     double minorStep = 0;  // value distance between minor ticks
     std::vector<Mark> marks;
     std::function<double(double)> rotation;  // value -> needle image rotation, degrees clockwise
     const char* formula = "";
-    bool dial = false;     // a 280-degree dial instead of an upper semicircle
-    double warmFrom = 0;   // values from here to the end get a warm band; equal to max for none
+    bool dial = false;    // a 280-degree dial instead of an upper semicircle
+    double warmFrom = 0;  // values from here to the end get a warm band; equal to max for none
 };
 
 namespace Gauges {

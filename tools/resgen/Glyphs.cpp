@@ -42,7 +42,8 @@ void curve(QPainter& p) {
 void download(QPainter& p) {
     p.drawLine(QPointF(9, 2), QPointF(9, 11.5));
     p.drawPolyline(QPolygonF({QPointF(5, 8), QPointF(9, 12), QPointF(13, 8)}));
-    p.drawPolyline(QPolygonF({QPointF(2.5, 12), QPointF(2.5, 15.5), QPointF(15.5, 15.5), QPointF(15.5, 12)}));
+    p.drawPolyline(
+        QPolygonF({QPointF(2.5, 12), QPointF(2.5, 15.5), QPointF(15.5, 15.5), QPointF(15.5, 12)}));
 }
 
 void info(QPainter& p) {
@@ -60,12 +61,24 @@ void paint(QPainter& painter, Page page, const QRectF& box, const QColor& colour
     painter.setPen(QPen(colour, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     switch (page) {
-        case Page::Control: gauge(painter); break;
-        case Page::Demo: play(painter); break;
-        case Page::Limit: limits(painter); break;
-        case Page::Curve: curve(painter); break;
-        case Page::Download: download(painter); break;
-        case Page::Version: info(painter); break;
+        case Page::Control:
+            gauge(painter);
+            break;
+        case Page::Demo:
+            play(painter);
+            break;
+        case Page::Limit:
+            limits(painter);
+            break;
+        case Page::Curve:
+            curve(painter);
+            break;
+        case Page::Download:
+            download(painter);
+            break;
+        case Page::Version:
+            info(painter);
+            break;
     }
     painter.restore();
 }

@@ -14,11 +14,15 @@ QString rect(const QRect& r) {
 
 QString element(const LayoutItem& item) {
     switch (item.kind) {
-        case LayoutItem::Kind::Group: return item.text.empty() ? "frame" : "group frame";
-        case LayoutItem::Kind::Label: return "label";
-        case LayoutItem::Kind::Note: return "note";
+        case LayoutItem::Kind::Group:
+            return item.text.empty() ? "frame" : "group frame";
+        case LayoutItem::Kind::Label:
+            return "label";
+        case LayoutItem::Kind::Note:
+            return "note";
         case LayoutItem::Kind::Control:
-            return item.id != 0 ? QString("**%1** %2").arg(item.id).arg(item.what) : QString(item.what);
+            return item.id != 0 ? QString("**%1** %2").arg(item.id).arg(item.what)
+                                : QString(item.what);
     }
     return {};
 }
@@ -50,13 +54,18 @@ QString LayoutDocWriter::document() const {
                "# Picture layout\n\n"
                "Written by `vornak-resgen --layout-doc docs/LAYOUT.md` from the layout tables in\n"
                "`tools/resgen/layouts/`; change the tables, not this file.\n\n"
-               "All pictures are 822 × 595. The main window stretches picture 183 over its client area.\n"
-               "Each page sits at (215, 99) in the main window and draws, 1:1 at its client origin, the\n"
-               "597 × 486 region of its own picture that starts at (215, 99). Page coordinates are\n"
+               "All pictures are 822 × 595. The main window stretches picture 183 over its client "
+               "area.\n"
+               "Each page sits at (215, 99) in the main window and draws, 1:1 at its client "
+               "origin, the\n"
+               "597 × 486 region of its own picture that starts at (215, 99). Page coordinates "
+               "are\n"
                "window coordinates minus (215, 99).\n\n"
-               "The pictures draw the title, the group frames (white cards with a 1-px border), the\n"
+               "The pictures draw the title, the group frames (white cards with a 1-px border), "
+               "the\n"
                "labels and notes. Control rectangles are left as the card's flat white: the real\n"
-               "widgets sit there. `vornak-resgen --preview` outlines them with their identifiers.\n"
+               "widgets sit there. `vornak-resgen --preview` outlines them with their "
+               "identifiers.\n"
                "Labels are left-aligned in the rectangle given.\n\n") +
            pictures() + gauges() + images();
 }
@@ -80,14 +89,17 @@ QString LayoutDocWriter::gauges() const {
         "The needle image 175 is 18 × 18 with transparency; its pivot is its top-left corner and\n"
         "the needle lies 50° below the positive x axis (length 21.5 px). The page translates to a\n"
         "gauge's centre, rotates by the angle below (clockwise on screen) and draws the needle at\n"
-        "the origin, so the needle points at angle + 50°, measured clockwise from 3 o'clock: 270° is\n"
-        "straight up. Scales: arc radius 24, minor ticks to 27, major ticks to 29.5, labels centred\n"
+        "the origin, so the needle points at angle + 50°, measured clockwise from 3 o'clock: 270° "
+        "is\n"
+        "straight up. Scales: arc radius 24, minor ticks to 27, major ticks to 29.5, labels "
+        "centred\n"
         "on radius 37 (a semicircle's end labels sit just below its ends), face radius 32.\n"
         "Speed, load, voltage and temperature are upper semicircles (180° .. 360°); position is a\n"
         "dial open at the bottom (130° .. 409°). In the rotations a slash is an integer division\n"
         "truncated towards zero, done before the constant is added, as the page computes it; the\n"
         "scale's ticks are placed with the same arithmetic.\n\n"
-        "| gauge | page centre | window centre | needle rotation | scale | direction at min / mid / max |\n"
+        "| gauge | page centre | window centre | needle rotation | scale | direction at min / mid "
+        "/ max |\n"
         "|---|---|---|---|---|---|\n";
     for (const GaugeScale& g : Gauges::controlPage()) {
         QStringList labels;
@@ -114,8 +126,10 @@ QString LayoutDocWriter::images() const {
         "## Images and icons\n\n"
         "`vornak-resgen --lang zh|en --out DIR` writes these files and `DIR/manifest.txt`. Page\n"
         "and command button pairs: the first number is the normal look, the second the hover look\n"
-        "(mouse over or pressed). Curve tool tabs (72 × 25, at page (297 + 74 i, 338), left to right\n"
-        "1019, 1021, 1020, 1022): active = white, opening into the tool box; inactive = light blue.\n\n"
+        "(mouse over or pressed). Curve tool tabs (72 × 25, at page (297 + 74 i, 338), left to "
+        "right\n"
+        "1019, 1021, 1020, 1022): active = white, opening into the tool box; inactive = light "
+        "blue.\n\n"
         "| file | size |\n|---|---|\n";
     const ResourceCatalog catalog(Language::English, false);
     for (const ResourceCatalog::Entry& e : catalog.entries()) {

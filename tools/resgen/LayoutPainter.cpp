@@ -31,7 +31,7 @@ void LayoutPainter::outline(const LayoutItem& item) {
     p.setBrush(QColor(0xE0, 0x30, 0x90, 24));
     p.drawRect(QRectF(item.rect).adjusted(0.5, 0.5, -0.5, -0.5));
     if (item.id != 0) {
-        canvas_.text(item.rect, QString::number(item.id), Theme::Role::Tiny, QColor(0xB0, 0x20, 0x70),
-                     Qt::AlignCenter);
+        canvas_.text(item.rect, QString::number(item.id), Theme::Role::Tiny,
+                     QColor(0xB0, 0x20, 0x70), Qt::AlignCenter);
     }
 }

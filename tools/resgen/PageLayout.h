@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QPoint>
-#include <Qt>
 #include <QRect>
 #include <QString>
+#include <Qt>
 #include <vector>
 
 #include "Text.h"
@@ -40,11 +40,13 @@ inline LayoutItem group(int x, int y, int w, int h, Text title) {
     return {LayoutItem::Kind::Group, QRect(x, y, w, h), title, 0, "", 0};
 }
 // A label whose text ends at the left of a control: left-aligned in its column.
-inline LayoutItem label(int x, int y, int w, int h, Text text, int flags = Qt::AlignLeft | Qt::AlignVCenter) {
+inline LayoutItem label(int x, int y, int w, int h, Text text,
+                        int flags = Qt::AlignLeft | Qt::AlignVCenter) {
     return {LayoutItem::Kind::Label, QRect(x, y, w, h), text, 0, "", flags};
 }
 // Small muted text: units, hints, scale texts.
-inline LayoutItem note(int x, int y, int w, int h, Text text, int flags = Qt::AlignLeft | Qt::AlignVCenter) {
+inline LayoutItem note(int x, int y, int w, int h, Text text,
+                       int flags = Qt::AlignLeft | Qt::AlignVCenter) {
     return {LayoutItem::Kind::Note, QRect(x, y, w, h), text, 0, "", flags};
 }
 inline LayoutItem control(int id, int x, int y, int w, int h, const char* what) {

@@ -24,25 +24,26 @@ ResourceCatalog::ResourceCatalog(Language language, bool preview)
 
 void ResourceCatalog::add(const QString& folder, int number, QSize size, bool opaque,
                           std::function<void(QPainter&)> paint) {
-    entries_.push_back({folder + '/' + QString::number(number) + ".png", size, opaque, std::move(paint)});
+    entries_.push_back(
+        {folder + '/' + QString::number(number) + ".png", size, opaque, std::move(paint)});
 }
 
 void ResourceCatalog::addPictures() {
     for (const PageLayout& layout : Layouts::all()) {
         const bool main = layout.origin.isNull();
-        add("png", layout.picture, Layouts::kPictureSize, true,
-            [this, layout, main](QPainter& p) {
-                Canvas canvas(p, language_);
-                PicturePainter painter(canvas, preview_);
-                if (main) {
-                    painter.paintMainWindow(layout);
-                } else {
-                    painter.paintPage(layout);
-                }
-            });
+        add("png", layout.picture, Layouts::kPictureSize, true, [this, layout, main](QPainter& p) {
+            Canvas canvas(p, language_);
+            PicturePainter painter(canvas, preview_);
+            if (main) {
+                painter.paintMainWindow(layout);
+            } else {
+                painter.paintPage(layout);
+            }
+        });
     }
     const int needle = Gauges::kNeedleSize;
-    add("png", 175, QSize(needle, needle), false, [](QPainter& p) { GaugePainter::paintNeedle(p); });
+    add("png", 175, QSize(needle, needle), false,
+        [](QPainter& p) { GaugePainter::paintNeedle(p); });
     add("png", 211, QSize(220, 64), false,
         [this](QPainter& p) { BrandMark::paintLogo(p, QSize(220, 64), language_); });
 }
@@ -60,17 +61,21 @@ void ResourceCatalog::addIcons() {
         Glyphs::Page page;
         Text name;
     } pages[] = {
-        {165, Glyphs::Page::Control, {"控制", "Control"}}, {167, Glyphs::Page::Demo, {"演示", "Demo"}},
-        {169, Glyphs::Page::Limit, {"限位", "Limits"}},    {171, Glyphs::Page::Curve, {"曲线", "Curves"}},
+        {165, Glyphs::Page::Control, {"控制", "Control"}},
+        {167, Glyphs::Page::Demo, {"演示", "Demo"}},
+        {169, Glyphs::Page::Limit, {"限位", "Limits"}},
+        {171, Glyphs::Page::Curve, {"曲线", "Curves"}},
         {187, Glyphs::Page::Download, {"下载", "Download"}},
         {208, Glyphs::Page::Version, {"版本", "Version"}},
     };
     const QSize button(96, 42);
     for (const auto& page : pages) {
         for (const bool hover : {false, true}) {
-            add("icons", page.normal + (hover ? 1 : 0), button, false, [this, page, button, hover](QPainter& p) {
-                ButtonIconPainter::paintPageButton(p, button, page.page, page.name, language_, hover);
-            });
+            add("icons", page.normal + (hover ? 1 : 0), button, false,
+                [this, page, button, hover](QPainter& p) {
+                    ButtonIconPainter::paintPageButton(p, button, page.page, page.name, language_,
+                                                       hover);
+                });
         }
     }
 
@@ -124,7 +129,8 @@ bool ResourceCatalog::write(const QString& dir, QString* error) const {
     }
     QByteArray manifest;
     for (const Entry& entry : entries_) {
-        QImage image(entry.size, entry.opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+        QImage image(entry.size,
+                     entry.opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
         image.fill(entry.opaque ? Theme::kWindow : QColor(Qt::transparent));
         {
             QPainter painter(&image);
@@ -137,7 +143,8 @@ bool ResourceCatalog::write(const QString& dir, QString* error) const {
         manifest += entry.path.toUtf8() + '\n';
     }
     QFile file(out.filePath("manifest.txt"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(manifest) != manifest.size()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(manifest) != manifest.size()) {
         *error = "cannot write " + file.fileName();
         return false;
     }

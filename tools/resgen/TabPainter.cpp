@@ -6,8 +6,8 @@
 
 namespace TabPainter {
 
-void paint(QPainter& painter, const QSize& size, const Text& caption, Language language, bool active,
-           bool hover) {
+void paint(QPainter& painter, const QSize& size, const Text& caption, Language language,
+           bool active, bool hover) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const double w = size.width(), h = size.height(), r = 4;

@@ -9,7 +9,7 @@
 // (its last row covers the box's top border), the inactive tab is light blue and closed.
 namespace TabPainter {
 
-void paint(QPainter& painter, const QSize& size, const Text& caption, Language language, bool active,
-           bool hover);
+void paint(QPainter& painter, const QSize& size, const Text& caption, Language language,
+           bool active, bool hover);
 
 }  // namespace TabPainter

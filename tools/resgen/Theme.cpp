@@ -15,13 +15,27 @@ QFont font(Role role, Language language) {
     };
     Spec spec{12, false};
     switch (role) {
-        case Role::PageTitle: spec = {15, true}; break;
-        case Role::GroupTitle: spec = {12, true}; break;
-        case Role::Label: spec = {12, false}; break;
-        case Role::Small: spec = {10, false}; break;
-        case Role::Tiny: spec = {8, true}; break;
-        case Role::Product: spec = {18, true}; break;
-        case Role::ButtonText: spec = {language == Language::Chinese ? 13 : 12, false}; break;
+        case Role::PageTitle:
+            spec = {15, true};
+            break;
+        case Role::GroupTitle:
+            spec = {12, true};
+            break;
+        case Role::Label:
+            spec = {12, false};
+            break;
+        case Role::Small:
+            spec = {10, false};
+            break;
+        case Role::Tiny:
+            spec = {8, true};
+            break;
+        case Role::Product:
+            spec = {18, true};
+            break;
+        case Role::ButtonText:
+            spec = {language == Language::Chinese ? 13 : 12, false};
+            break;
     }
     QFont f(family());
     f.setPixelSize(spec.pixels);
@@ -34,8 +48,9 @@ QFont font(Role role, Language language) {
 void checkFontAvailable() {
     const QFontInfo info(font(Role::Label, Language::Chinese));
     if (info.family() != family()) {
-        std::fprintf(stderr, "vornak-resgen: font \"%s\" not found, using \"%s\" (install fonts-noto-cjk)\n",
-                     qPrintable(family()), qPrintable(info.family()));
+        std::fprintf(
+            stderr, "vornak-resgen: font \"%s\" not found, using \"%s\" (install fonts-noto-cjk)\n",
+            qPrintable(family()), qPrintable(info.family()));
     }
 }
 

@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
     if ((lang != "zh" && lang != "en") || (out.isEmpty() && sheet.isEmpty())) return usage();
 
     const Language language = lang == "zh" ? Language::Chinese : Language::English;
-    if (!sheet.isEmpty()) return ContactSheet::write(ResourceCatalog(language, preview), sheet) ? 0 : 1;
+    if (!sheet.isEmpty())
+        return ContactSheet::write(ResourceCatalog(language, preview), sheet) ? 0 : 1;
     QString error;
     if (!ResourceCatalog(language, preview).write(out, &error)) {
         std::fprintf(stderr, "vornak-resgen: %s\n", qPrintable(error));

@@ -54,9 +54,12 @@ void addErrorGroup(std::vector<LayoutItem>& items) {
         int lamp;
         Text text;
     } lamps[] = {
-        {1064, {"指令错误", "Instruction error"}},  {1065, {"过载", "Overload"}},
-        {1067, {"校验和错误", "Checksum error"}},   {1068, {"指令超范围", "Instruction range"}},
-        {1075, {"过热", "Overheating"}},           {1078, {"角度超范围", "Angle out of range"}},
+        {1064, {"指令错误", "Instruction error"}},
+        {1065, {"过载", "Overload"}},
+        {1067, {"校验和错误", "Checksum error"}},
+        {1068, {"指令超范围", "Instruction range"}},
+        {1075, {"过热", "Overheating"}},
+        {1078, {"角度超范围", "Angle out of range"}},
         {1079, {"输入电压超范围", "Voltage out of range"}},
     };
     for (int i = 0; i < 7; ++i) {

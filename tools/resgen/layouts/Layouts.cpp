@@ -3,7 +3,7 @@
 namespace Layouts {
 
 std::vector<PageLayout> all() {
-    return {mainWindow(), controlPage(), demoPage(),     limitPage(),
+    return {mainWindow(), controlPage(),  demoPage(),   limitPage(),
             curvePage(),  downloadPage(), versionPage()};
 }
 

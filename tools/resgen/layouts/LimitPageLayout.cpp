@@ -37,7 +37,8 @@ void addVoltageAndTorqueGroups(std::vector<LayoutItem>& items) {
     for (int i = 0; i < 2; ++i) {
         const int x = 24 + i * 68;
         items.push_back(label(x, 254, 54, 20, {columns[i].text, columns[i].text}, Qt::AlignCenter));
-        items.push_back(control(columns[i].slider, x + 12, 276, 30, 160, "vertical slider: 60..190"));
+        items.push_back(
+            control(columns[i].slider, x + 12, 276, 30, 160, "vertical slider: 60..190"));
         items.push_back(control(columns[i].value, x - 3, 442, 60, 20, "text: voltage value"));
     }
 
@@ -48,7 +49,8 @@ void addVoltageAndTorqueGroups(std::vector<LayoutItem>& items) {
         items.push_back(note(222, 262 + i * 79, 44, 16, {scale[i], scale[i]}));
     }
     items.push_back(control(1067, 188, 442, 60, 20, "text: torque value"));
-    items.push_back(control(1048, 246, 300, 24, 100, "vertical slider: temperature limit (hidden)"));
+    items.push_back(
+        control(1048, 246, 300, 24, 100, "vertical slider: temperature limit (hidden)"));
 }
 
 void addAlarmGroups(std::vector<LayoutItem>& items) {
@@ -56,14 +58,16 @@ void addAlarmGroups(std::vector<LayoutItem>& items) {
         int x, width;
         Text title;
         int first;
-    } groups[] = {{286, 148, {"LED错误指示", "LED alarm"}, 0}, {442, 145, {"电机卸载", "Torque off"}, 1}};
+    } groups[] = {{286, 148, {"LED错误指示", "LED alarm"}, 0},
+                  {442, 145, {"电机卸载", "Torque off"}, 1}};
     const int boxes[2][7] = {{1005, 1022, 1023, 1024, 1025, 1026, 1027},
                              {1028, 1029, 1030, 1031, 1032, 1033, 1034}};
     for (const auto& g : groups) {
         items.push_back(group(g.x, 228, g.width, 248, g.title));
         for (int bit = 0; bit < 7; ++bit) {
             const int id = boxes[g.first][bit];
-            const char* what = id == 1029 ? "check box: alarm bit (hidden)" : "check box: alarm bit";
+            const char* what =
+                id == 1029 ? "check box: alarm bit (hidden)" : "check box: alarm bit";
             items.push_back(control(id, g.x + 10, 254 + bit * 31, g.width - 20, 24, what));
         }
     }
