@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QPainter>
+#include <QRectF>
+
+#include "Text.h"
+
+// The product's mark (a dial with an orange needle on a dark tile) and what is built from it:
+// the application icon and the logo.
+namespace BrandMark {
+
+// The mark's tile filling a square box.
+void paintTile(QPainter& painter, const QRectF& box);
+
+// The mark without tile, for dark backgrounds (the title strip).
+void paintSymbol(QPainter& painter, const QRectF& box);
+
+// The logo: tile, product name and a tag line.
+void paintLogo(QPainter& painter, const QSize& size, Language language);
+
+}  // namespace BrandMark
