@@ -108,6 +108,7 @@ void CVornakDlg::CreatePages() {
     }
     m_download->SetMainWindowHooks([this](uint8_t id) { BootLoaderRestart(id); },
                                    [this](bool enabled) { UploadLockOut(enabled); });
+    m_control->SetServoListOwner(this);
     m_control->show();
     m_cmd.SetReceiver(m_control->Receiver());
 }

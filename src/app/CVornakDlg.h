@@ -9,6 +9,7 @@
 #include "CServoCmd.h"
 #include "CServoSearch.h"
 #include "CUiInvoker.h"
+#include "IServoListOwner.h"
 #include "IServoReceiver.h"
 
 class CDControl;
@@ -25,7 +26,10 @@ class QMenu;
 // The main window: caption-less, drawn from its picture, dragged by a 45-pixel strip along its
 // top. It owns the command object, the servo list and the port and search controls, hosts the
 // six pages at (215, 99) and decides which window receives the bytes from the bus.
-class CVornakDlg : public QDialog, public IServoReceiver, private CServoSearch::Host {
+class CVornakDlg : public QDialog,
+                   public IServoReceiver,
+                   public IServoListOwner,
+                   private CServoSearch::Host {
     Q_OBJECT
 public:
     enum PageNumber { kControl = 1, kDemo = 2, kLimit = 3, kCurve = 4, kDownload = 6, kVersion = 7 };
@@ -37,11 +41,10 @@ public:
     ~CVornakDlg() override;
 
     // Operations the pages use.
-    uint8_t SelectedServoId() const;
-    // 1 = renamed, 0 = refused ("The device of this ID exists").
-    int RenameSelectedServo(uint8_t newId);
-    void ChangeSelectedServoBaud(int rate);
-    void SyncWrite(int position, int speed);
+    uint8_t SelectedServoId() const override;
+    int RenameSelectedServo(uint8_t newId) override;
+    void ChangeSelectedServoBaud(int rate) override;
+    void SyncWrite(int position, int speed) override;
     void AddServo(int id);
     // Restarts the servo into its boot loader and reopens the port at 9600 baud.
     void BootLoaderRestart(uint8_t id);
