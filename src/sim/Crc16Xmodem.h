@@ -1,0 +1,7 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// CRC-16/XMODEM: polynomial 0x1021, initial value 0, no reflection, no final XOR.
+uint16_t Crc16Xmodem(const uint8_t* bytes, size_t count);
