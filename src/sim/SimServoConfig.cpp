@@ -54,6 +54,7 @@ std::optional<SimServoConfig> SimServoConfig::Parse(const std::string& text, std
     if (!ParseNumber(baud, config.baud) || ControlTable::BaudToCode(config.baud) == 0)
         return fail("BAUD must be 1000000, 500000, 250000, 115200, 57600 or 19200");
     if (colon == std::string::npos) return config;
+    if (colon + 1 == text.size()) return fail("settings expected after ':'");
 
     std::istringstream keys(text.substr(colon + 1));
     std::string pair;
