@@ -8,6 +8,7 @@ VORNAK_PACKAGES=(
     cmake g++ make pkg-config     # the C++20 tool chain
     libgtest-dev                  # unit tests (GoogleTest through ctest)
     libbenchmark-dev              # bench/ (Google Benchmark)
+    python3 python3-xmodem        # tests: an independent XMODEM-CRC sender for the simulated boot loader
 )
 
 # Installs every package of the arguments that is not installed yet.
