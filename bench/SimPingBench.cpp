@@ -1,10 +1,14 @@
 // Round trip of a PING on the simulated bus at 1 Mbaud, from writing the 6 command bytes on the
 // program's side of the pseudo-terminal to having read the 6 answer bytes: 60 us of command on
-// the wire, the Return Delay Time, 60 us of answer, plus the simulator's own overhead.
+// the wire, the Return Delay Time, 60 us of answer, plus the simulator's own overhead and the
+// pseudo-terminal's. The counter inside_us is the part inside the simulator: from the end of the
+// command on the (modelled) wire to the answer's last byte written.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include "CSimBus.h"
 #include "LineSettings.h"
@@ -44,6 +48,17 @@ void PingRoundTrip(benchmark::State& state) {
         }
     }
     ::close(fd);
+
+    // Inside the simulator: from the end of the command on the wire to the answer written.
+    auto entries = bus.Trace().Entries();
+    double inside = 0;
+    int answers = 0;
+    for (size_t i = 1; i < entries.size(); ++i) {
+        if (!entries[i].fromServos || entries[i - 1].fromServos) continue;
+        inside += std::chrono::duration<double, std::micro>(entries[i].time - entries[i - 1].time).count();
+        ++answers;
+    }
+    if (answers) state.counters["inside_us"] = inside / answers;
 }
 
 }  // namespace

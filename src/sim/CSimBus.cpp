@@ -1,6 +1,7 @@
 #include "CSimBus.h"
 
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -12,9 +13,12 @@
 namespace {
 
 constexpr int kWriteWaitMs = 20;  // a program that reads nothing loses the servos' answers
+// Timed sleeps overshoot by up to a few hundred microseconds (more in virtual machines): the bus
+// sleeps until this much before a byte is due and polls the rest of the way.
+constexpr auto kEarlyWake = std::chrono::microseconds(300);
 
 timespec Until(std::chrono::steady_clock::time_point due) {
-    auto left = std::max(due - std::chrono::steady_clock::now(), std::chrono::nanoseconds(0));
+    auto left = std::max(due - kEarlyWake - std::chrono::steady_clock::now(), std::chrono::nanoseconds(0));
     auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
     return {static_cast<time_t>(seconds.count()), static_cast<long>((left - seconds).count())};
 }
@@ -46,6 +50,8 @@ bool CSimBus::Start() {
     uint64_t drained;
     (void)!::read(m_wakeFd, &drained, sizeof drained);
     m_stop.store(false);
+    m_transmitter = CSimTransmitter();  // nothing of an earlier run goes out on the new pty
+    m_lineFree = {};
     m_trace.Restart(Clock::now());
     m_thread = std::thread(&CSimBus::Run, this, m_pty->MasterFd());
     return true;
@@ -115,6 +121,7 @@ bool CSimBus::AddLink(const std::string& path) {
 
 void CSimBus::Run(int fd) {
     m_busThread.store(std::this_thread::get_id());
+    ::prctl(PR_SET_TIMERSLACK, 1UL);  // wake for answer bytes on time, not up to 50 us late
     auto write = [this, fd](const std::vector<uint8_t>& bytes, uint32_t) { Send(fd, bytes); };
     auto sent = [this](const std::vector<uint8_t>& bytes, uint32_t baud) {
         m_trace.ServoBytes(Clock::now(), baud, bytes);

@@ -63,7 +63,6 @@ public:
     // Turns a servo's output by hand; false when no servo has the ID.
     bool SetPosition(uint8_t id, uint16_t position);
     bool SetVolts(uint8_t id, double volts);
-    size_t ServoCount() const { return m_servos.size(); }
 
 private:
     using Clock = std::chrono::steady_clock;
