@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// A servo's boot loader, listening at 9600 baud after BOOT. Each download request byte 0x64 ('d')
+// outside a block is answered with 0x43 ('C'): ready for XMODEM-CRC. Then it takes blocks of
+// 133 bytes — SOH, block number, 255 - block number, 128 data bytes, CRC-16/XMODEM high byte
+// first — and answers ACK to a good block (a repeat of the previous block is acknowledged but not
+// stored again) and NAK to a bad one. EOT is acknowledged and ends the session: the data received
+// becomes the kept image (when at least one block arrived) and the servo returns to its
+// application.
+class CSimBootLoader {
+public:
+    static constexpr uint32_t kBaud = 9600;
+    static constexpr uint8_t kDownloadRequest = 0x64;
+    static constexpr uint8_t kReady = 0x43;
+    static constexpr uint8_t kSoh = 0x01;
+    static constexpr uint8_t kEot = 0x04;
+    static constexpr uint8_t kAck = 0x06;
+    static constexpr uint8_t kNak = 0x15;
+    static constexpr int kBlockSize = 133;
+
+    // Starts a fresh session (the previously kept image stays).
+    void Enter();
+    // A byte heard; returns the answer (empty for none).
+    std::vector<uint8_t> OnByte(uint8_t byte);
+    // A byte at another speed: a block being received is broken.
+    void Break();
+    // True once EOT has ended the session.
+    bool Finished() const { return m_finished; }
+    const std::vector<uint8_t>& KeptImage() const { return m_kept; }
+
+private:
+    uint8_t CheckBlock();
+
+    std::vector<uint8_t> m_block;     // the block being received, SOH first
+    std::vector<uint8_t> m_received;  // data of this session
+    uint8_t m_lastBlock = 0;          // number of the last block stored
+    bool m_finished = false;
+    std::vector<uint8_t> m_kept;
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "CSimBootLoader.h"
+#include "CSimMotion.h"
+#include "CSimPacketReader.h"
+#include "SimServoConfig.h"
+#include "SimTable.h"
+
+// One simulated servo: its control table, the command packets it hears at its own baud rate,
+// its answers, its motion, and its boot loader. Not thread-safe: the bus serialises access.
+//
+// Answers: PING always (also to the broadcast ID); READ with Status Return Level 1 or 2; every
+// other instruction with level 2 only. A broadcast is executed but answered only for PING. The
+// answer carries the ID the servo had when the command arrived, so a new ID or baud rate takes
+// effect after it. The error byte holds the command's own errors (checksum, instruction, out of
+// range, angle) and the standing conditions (voltage, overheating, overload, angle).
+class CSimServo {
+public:
+    struct Reply {
+        std::vector<uint8_t> bytes;
+        std::chrono::nanoseconds delay;  // after the last byte of the command
+    };
+
+    CSimServo(const SimServoConfig& config, uint64_t seed);
+
+    // The line speed the servo listens and answers at: its Baud Rate code, or the boot loader's.
+    uint32_t Baud() const;
+    // True when a byte sent at this line speed reaches the servo (±3 %, as a UART's tolerance).
+    bool Hears(uint32_t lineSpeed) const;
+    // A byte heard; the answer it completes, if any.
+    std::optional<Reply> OnByte(uint8_t byte);
+    // A byte at another speed: noise that breaks whatever was being received.
+    void OnNoise();
+    // Runs the motion for the time that has passed, in whole milliseconds.
+    void Advance(std::chrono::nanoseconds elapsed);
+
+    const SimTable::Table& Table() const { return m_table; }
+    uint8_t Id() const { return m_table[ControlTable::kId]; }
+    bool InBootLoader() const { return m_inBootLoader; }
+    bool LedLit() const;
+    const std::vector<uint8_t>& KeptImage() const { return m_bootLoader.KeptImage(); }
+    // Turns the output by hand (with torque on the servo drives back to its goal).
+    void SetPosition(uint16_t position);
+    void SetVolts(double volts) { m_motion.SetVolts(volts); }
+    // The error conditions that stand now: voltage, overheating, overload, angle.
+    uint8_t Conditions() const;
+
+private:
+    std::optional<Reply> Execute(const CSimPacketReader::Command& command);
+    uint8_t Run(const CSimPacketReader::Command& command, std::vector<uint8_t>& parameters);
+    // Validates and applies a write of data at address; returns its error bits (0 = written).
+    uint8_t Write(std::span<const uint8_t> write, bool apply);
+    uint8_t SyncWrite(std::span<const uint8_t> parameters);
+    void FactoryReset();
+    void LeaveBootLoader();
+
+    SimTable::Table m_table{};
+    CSimMotion m_motion;
+    CSimPacketReader m_reader;
+    CSimBootLoader m_bootLoader;
+    std::vector<uint8_t> m_registered;  // a REG WRITE waiting for ACTION
+    bool m_inBootLoader = false;
+    bool m_angleError = false;
+    std::chrono::nanoseconds m_unstepped{0};
+};

@@ -1,0 +1,82 @@
+#include "SimPacketText.h"
+
+#include <cstdio>
+
+#include "CSimBootLoader.h"
+#include "Crc16Xmodem.h"
+#include "ServoPacket.h"
+
+namespace SimPacketText {
+namespace {
+
+const char* InstructionName(uint8_t instruction) {
+    switch (instruction) {
+        case ServoPacket::kPing: return "PING";
+        case ServoPacket::kRead: return "READ";
+        case ServoPacket::kWrite: return "WRITE";
+        case ServoPacket::kRegWrite: return "REG WRITE";
+        case ServoPacket::kAction: return "ACTION";
+        case ServoPacket::kReset: return "RESET";
+        case ServoPacket::kBoot: return "BOOT";
+        case ServoPacket::kSyncWrite: return "SYNC WRITE";
+        default: return nullptr;
+    }
+}
+
+bool IsPacket(std::span<const uint8_t> b) {
+    return b.size() >= 6 && b[0] == ServoPacket::kHeader && b[1] == ServoPacket::kHeader &&
+           b.size() == b[3] + 4u;
+}
+
+std::string Packet(std::span<const uint8_t> b, bool fromServos) {
+    std::string text = (fromServos ? "← " : "→ ") + std::to_string(b[2]) + " ";
+    auto parameters = b.subspan(5, b.size() - 6);
+    if (fromServos) {
+        text += "ERR " + Hex(b.subspan(4, 1));
+        if (!parameters.empty()) text += " " + Hex(parameters);
+    } else {
+        const char* name = InstructionName(b[4]);
+        text += name ? name : "instruction " + std::to_string(b[4]);
+        for (uint8_t p : parameters) text += " " + std::to_string(p);
+    }
+    if (ServoPacket::Checksum(&b[2], static_cast<int>(b.size()) - 3) != b.back())
+        text += " (bad checksum)";
+    return text;
+}
+
+std::string Single(uint8_t byte, bool fromServos) {
+    std::string arrow = fromServos ? "← " : "→ ";
+    switch (byte) {
+        case CSimBootLoader::kDownloadRequest: return arrow + "download request 'd'";
+        case CSimBootLoader::kReady: return arrow + "ready 'C'";
+        case CSimBootLoader::kAck: return arrow + "ACK";
+        case CSimBootLoader::kNak: return arrow + "NAK";
+        case CSimBootLoader::kEot: return arrow + "EOT";
+        default: return arrow + "raw";
+    }
+}
+
+}  // namespace
+
+std::string Hex(std::span<const uint8_t> bytes) {
+    std::string text;
+    char pair[4];
+    for (uint8_t b : bytes) {
+        std::snprintf(pair, sizeof pair, text.empty() ? "%02X" : " %02X", b);
+        text += pair;
+    }
+    return text;
+}
+
+std::string Describe(std::span<const uint8_t> b, bool fromServos) {
+    if (IsPacket(b)) return Packet(b, fromServos);
+    if (b.size() == 1) return Single(b[0], fromServos);
+    if (b.size() == CSimBootLoader::kBlockSize && b[0] == CSimBootLoader::kSoh) {
+        bool crcOk = Crc16Xmodem(&b[3], 128) == ((b[131] << 8) | b[132]);
+        return std::string(fromServos ? "← " : "→ ") + "XMODEM block " + std::to_string(b[1]) +
+               (crcOk ? " (CRC ok)" : " (CRC bad)");
+    }
+    return fromServos ? "← raw" : "→ raw";
+}
+
+}  // namespace SimPacketText

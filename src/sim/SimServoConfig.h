@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// What a simulated servo is when the bus starts. Written on the command line as
+// ID@BAUD[:key=value,...] (see Parse).
+struct SimServoConfig {
+    uint8_t id = 1;
+    uint32_t baud = 1000000;   // must have a baud code (1000000 … 19200)
+    uint8_t model = 1;         // model code, control-table address 1
+    uint8_t firmware = 23;     // firmware version, address 2
+    uint16_t position = 512;   // output position at start, 0..1023
+    double volts = 12.0;       // supply voltage; the reading carries ±0.1 V of noise
+    double ambient = 30.0;     // degrees Celsius; the motor warms with load
+    double drift = 20.0;       // position units per second at most while torque is off; 0 = still
+
+    // "7@115200:model=1,fw=23,pos=300,volts=7.4,temp=25,drift=0". Keys may come in any order
+    // and are all optional. Returns none with a reason in *error for anything else.
+    static std::optional<SimServoConfig> Parse(const std::string& text, std::string* error);
+};

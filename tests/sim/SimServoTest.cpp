@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <algorithm>
+#include <functional>
+
+#include "CSimServo.h"
+#include "ServoPacket.h"
+
+using namespace ControlTable;
+using namespace ServoPacket;
+using namespace std::chrono_literals;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+// One servo driven directly, without the bus: deterministic simulated time.
+class SimServoTest : public ::testing::Test {
+protected:
+    static SimServoConfig Config(double drift = 0) {
+        SimServoConfig config;
+        config.drift = drift;
+        return config;
+    }
+    // Feeds a command packet; returns the answer's bytes (empty for none).
+    static Bytes Send(CSimServo& servo, uint8_t instruction, std::initializer_list<uint8_t> parameters) {
+        std::optional<CSimServo::Reply> reply;
+        for (uint8_t byte : Build(1, instruction, parameters)) reply = servo.OnByte(byte);
+        return reply ? reply->bytes : Bytes{};
+    }
+    static uint8_t Error(CSimServo& servo, uint8_t instruction, std::initializer_list<uint8_t> parameters) {
+        Bytes answer = Send(servo, instruction, parameters);
+        return answer.size() > 4 ? answer[4] : 0xFF;
+    }
+    static int Word(const CSimServo& servo, uint8_t address) { return SimTable::Get16(servo.Table(), address); }
+    static int Signed(const CSimServo& servo, uint8_t address) {
+        auto value = DecodeSignMagnitude(static_cast<uint16_t>(Word(servo, address)));
+        return value.negative ? -value.magnitude : value.magnitude;
+    }
+};
+
+}  // namespace
+
+TEST_F(SimServoTest, StandingConditionsSetTheirErrorBits) {
+    struct Case {
+        const char* what;
+        std::function<void(CSimServo&)> cause;
+        uint8_t error;
+    };
+    const Case cases[] = {
+        {"none", [](CSimServo&) {}, 0},
+        {"low voltage", [](CSimServo& s) { s.SetVolts(5.0); }, kErrVoltage},
+        {"high voltage", [](CSimServo& s) { s.SetVolts(15.0); }, kErrVoltage},
+        {"overheating", [](CSimServo& s) { Send(s, kWrite, {kTemperatureLimit, 20}); }, kErrOverheating},
+        {"overload", [](CSimServo& s) {
+             Send(s, kWrite, {kMaxTorque, 10, 0});
+             Send(s, kWrite, {kGoalPosition, 0x00, 0x03});
+         }, kErrOverload},
+    };
+    for (const Case& c : cases) {
+        CSimServo servo(Config(), 1);
+        Send(servo, kWrite, {kAlarmLed, 0x7F, 0});  // every condition lights the LED, none shuts down
+        Send(servo, kWrite, {kTorqueEnable, 1});
+        c.cause(servo);
+        servo.Advance(20ms);
+        EXPECT_EQ(Error(servo, kPing, {}), c.error) << c.what;
+        EXPECT_EQ(servo.LedLit(), c.error != 0) << c.what;
+        EXPECT_EQ(servo.Table()[kTorqueEnable], 1) << c.what;
+    }
+}
+
+TEST_F(SimServoTest, AlarmShutdownSwitchesTorqueOff) {
+    CSimServo servo(Config(), 1);  // factory masks: overload and overheating
+    Send(servo, kWrite, {kMaxTorque, 10, 0});
+    Send(servo, kWrite, {kGoalPosition, 0x00, 0x03});
+    servo.Advance(20ms);
+    EXPECT_EQ(servo.Table()[kTorqueEnable], 0);
+    EXPECT_LT(Word(servo, kPresentPosition), 540) << "stopped driving at once";
+
+    Send(servo, kWrite, {kLowVoltageLimit, 130, 140});  // not in the mask
+    Send(servo, kWrite, {kTorqueEnable, 1});
+    servo.Advance(20ms);
+    EXPECT_EQ(Error(servo, kPing, {}) & kErrVoltage, kErrVoltage);
+}
+
+TEST_F(SimServoTest, MovesTowardTheGoalAtMovingSpeedAndStops) {
+    CSimServo servo(Config(), 1);
+    Send(servo, kWrite, {kGoalPosition, 0x2C, 0x03, 100, 0});  // 812 at speed 100
+    servo.Advance(500ms);
+    EXPECT_NEAR(Word(servo, kPresentPosition), 512 + 113, 3);  // 100 × 2.27 units/s
+    EXPECT_EQ(Signed(servo, kPresentSpeed), 100);
+    EXPECT_GT(Signed(servo, kPresentLoad), 0);
+    EXPECT_EQ(servo.Table()[SimTable::kMoving], 1);
+    servo.Advance(2s);
+    EXPECT_EQ(Word(servo, kPresentPosition), 812);
+    EXPECT_EQ(Signed(servo, kPresentSpeed), 0);
+    EXPECT_EQ(servo.Table()[SimTable::kMoving], 0);
+
+    // Acceleration 1 (500 units/s²): 100 ms after the start the speed is still building up.
+    Send(servo, kWrite, {kAcceleration, 1, 1});
+    Send(servo, kWrite, {kGoalPosition, 0x00, 0x01, 0, 0});
+    servo.Advance(100ms);
+    EXPECT_NEAR(Signed(servo, kPresentSpeed), -22, 2);  // 50 units/s, toward lower positions
+}
+
+TEST_F(SimServoTest, MotorModeTurnsEndlesslyInTheCommandedDirection) {
+    CSimServo servo(Config(), 1);
+    Send(servo, kWrite, {kCwAngleLimit, 0, 0, 0, 0});
+    Send(servo, kWrite, {kTorqueEnable, 1});
+    Send(servo, kWrite, {kMovingSpeed, 0xFF, 0x07});  // 1023 backwards
+    int wraps = 0, previous = Word(servo, kPresentPosition);
+    for (int i = 0; i < 100; ++i) {
+        servo.Advance(10ms);
+        int position = Word(servo, kPresentPosition);
+        if (position > previous) ++wraps;
+        previous = position;
+    }
+    EXPECT_EQ(wraps, 2);  // 1 s at 2322 units/s from 512
+    EXPECT_EQ(Signed(servo, kPresentSpeed), -1023);
+}
+
+TEST_F(SimServoTest, FreeOutputDriftsReproduciblyAndCanBeSetByHand) {
+    auto path = [](uint64_t seed) {
+        CSimServo servo(Config(20), seed);
+        std::vector<int> positions;
+        for (int i = 0; i < 20; ++i) {
+            servo.Advance(250ms);
+            positions.push_back(Word(servo, kPresentPosition));
+        }
+        return positions;
+    };
+    EXPECT_EQ(path(5), path(5));
+    EXPECT_NE(path(5), path(6));
+    auto drifted = path(5);
+    EXPECT_NE(*std::min_element(drifted.begin(), drifted.end()), *std::max_element(drifted.begin(), drifted.end()));
+    for (size_t i = 1; i < drifted.size(); ++i)
+        EXPECT_LE(std::abs(drifted[i] - drifted[i - 1]), 6) << "at most 20 units/s";
+
+    CSimServo still(Config(0), 1);
+    still.SetPosition(300);
+    still.Advance(1s);
+    EXPECT_EQ(Word(still, kPresentPosition), 300);
+    Send(still, kWrite, {kTorqueEnable, 1});  // with torque the servo holds its goal again
+    still.Advance(1s);
+    EXPECT_EQ(Word(still, kPresentPosition), 512);
+}
+
+TEST_F(SimServoTest, TemperatureRisesWithLoad) {
+    CSimServo servo(Config(), 1);
+    Send(servo, kWrite, {kCwAngleLimit, 0, 0, 0, 0});
+    Send(servo, kWrite, {kTorqueEnable, 1});
+    Send(servo, kWrite, {kMovingSpeed, 0xFF, 0x03});
+    for (int i = 0; i < 6; ++i) servo.Advance(10s);
+    int warmed = servo.Table()[kPresentTemperature];
+    EXPECT_GT(warmed, 31);
+    Send(servo, kWrite, {kTorqueEnable, 0});
+    for (int i = 0; i < 6; ++i) servo.Advance(10s);
+    EXPECT_LT(servo.Table()[kPresentTemperature], warmed);
+}
