@@ -82,6 +82,7 @@ CVornakDlg::CVornakDlg(QWidget* parent)
     module.LoadPng(kPicture, m_background);
     SetUpButtons();
     m_list = new CServoListCtrl(Ctl<QTableWidget>(1008));
+    Ctl<QListWidget>(1021)->setUniformItemSizes(true);  // thousands of lines stay cheap to add
     connect(m_list, &CServoListCtrl::Clicked, this, &CVornakDlg::OnListClick);
     UpdatePortTip();
 }
@@ -380,7 +381,7 @@ void CVornakDlg::ProgressLine(const QString& text) {
     if (progress->isHidden()) return;
     progress->addItem(text);
     progress->setCurrentRow(progress->count() - 1);
-    progress->repaint();
+    progress->update();
 }
 
 void CVornakDlg::SetLamp(bool open) {
