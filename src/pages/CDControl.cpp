@@ -55,7 +55,10 @@ CDControl::CDControl(QWidget* parent) : CPage(kTemplate, kPicture, parent) {
         slider->setRange(0, kMaxPosition);
         slider->setValue(512);
     }
-    for (int lamp : kLamps) Ctl<QLabel>(lamp)->setPixmap(m_greenLamp);
+    for (int lamp : kLamps) {
+        Ctl<QLabel>(lamp)->setPixmap(m_greenLamp);
+        Ctl<QLabel>(lamp)->setAccessibleDescription(QStringLiteral("off"));
+    }
     Ctl<QLineEdit>(1035)->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
 
@@ -300,9 +303,11 @@ void CDControl::OnStatusReply(const CReplyAssembler::Body& body) {
     m_presentTemperature = p[7];
     Ctl<QLabel>(1084)->setText(TextPairs::Text(TextPairs::kDegrees).arg(m_presentTemperature));
     for (int bit = 0; bit < 7; ++bit) {
-        bool set = body[2] & kErrorBits[bit].mask;
-        Ctl<QLabel>(kLamps[bit])->setPixmap(set ? m_redLamp : m_greenLamp);
-        Ctl<QLabel>(kLamps[bit])->setAccessibleDescription(set ? QStringLiteral("on") : QStringLiteral("off"));
+        auto* lamp = Ctl<QLabel>(kLamps[bit]);
+        QString state = body[2] & kErrorBits[bit].mask ? QStringLiteral("on") : QStringLiteral("off");
+        if (lamp->accessibleDescription() == state) continue;  // unchanged: no repaint
+        lamp->setPixmap(state == QLatin1String("on") ? m_redLamp : m_greenLamp);
+        lamp->setAccessibleDescription(state);
     }
     update(GaugeRect());
 }

@@ -12,7 +12,8 @@ CPage::CPage(int templateNumber, int pictureNumber, QWidget* parent) : QWidget(p
         resize(form->size());
         setAccessibleName(form->windowTitle());
     }
-    module.LoadPng(pictureNumber, m_background);
+    // The picture covers the whole page: nothing underneath needs painting first.
+    if (module.LoadPng(pictureNumber, m_background)) setAttribute(Qt::WA_OpaquePaintEvent);
     // The hidden default button keeps Enter from doing anything.
     if (auto* ok = Ctl<QPushButton>(1)) ok->hide();
     hide();
@@ -21,5 +22,6 @@ CPage::CPage(int templateNumber, int pictureNumber, QWidget* parent) : QWidget(p
 void CPage::paintEvent(QPaintEvent*) {
     if (!m_background) return;
     QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);  // opaque: a plain copy
     painter.drawImage(QPoint(0, 0), *m_background, QRect(kOrigin, size()));
 }

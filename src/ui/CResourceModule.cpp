@@ -57,8 +57,9 @@ QPixmap CResourceModule::LoadIcon(int n) const { return QPixmap(Path("icons", n,
 int CResourceModule::LoadPng(int n, std::unique_ptr<QImage>& slot) const {
     QString path = Path("png", n, ".png");
     if (!QFile::exists(path)) return 0;
-    auto image = std::make_unique<QImage>(path);
-    if (image->isNull()) return 0;
-    slot = std::move(image);
+    QImage image(path);
+    if (image.isNull()) return 0;
+    // The painter's own format: drawing it needs no conversion at every paint.
+    slot = std::make_unique<QImage>(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     return 1;
 }
