@@ -1,14 +1,51 @@
 // vornak-shot: renders Vornak's main window off screen into a PNG, for the README and for
 // checking the look without a display.
-//   vornak-shot OUT.png [--page N] [--chinese]
+//   vornak-shot OUT.png [--page N] [--chinese] [--live]
 // --page shows page N (1 Control, 2 Demo, 3 Limit, 4 Curve, 6 Download, 7 Version);
-// --chinese renders with the program's own resources instead of the English pack.
+// --chinese renders with the program's own resources instead of the English pack;
+// --live runs a simulated bus as COM 1, finds its servos, opens the port, sets servo 1 moving
+// and waits for the live values before it renders.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 
+#include "CDControl.h"
 #include "CResourceModule.h"
+#include "CServoListCtrl.h"
+#include "CSimBus.h"
+#include "CSimOptions.h"
 #include "CVornakDlg.h"
+
+namespace {
+
+void Run(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// A search of the default bus at 1000000 baud, servo 1 picked, the port open, the servo sent
+// towards position 900.
+void GoLive(CVornakDlg& dialog) {
+    QMetaObject::invokeMethod(dialog.Ctl<QAbstractButton>(1031), "click");  // all IDs, not one ping
+    QMetaObject::invokeMethod(dialog.Ctl<QPushButton>(1011), "click");      // search
+    Run(4500);
+    QMetaObject::invokeMethod(dialog.Ctl<QPushButton>(1011), "click");      // stop: first entry selected
+    dialog.SwitchPage(CVornakDlg::kControl);
+    auto* page = static_cast<CDControl*>(dialog.PageWidget(CVornakDlg::kControl));
+    page->SelectServo(dialog.SelectedServoId());
+    page->Ctl<QSlider>(1037)->setValue(300);
+    page->Ctl<QSlider>(1053)->setValue(900);
+    Run(450);  // on its way
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     Q_INIT_RESOURCE(vornak_zh);
@@ -18,20 +55,36 @@ int main(int argc, char* argv[]) {
     parser.addPositionalArgument(QStringLiteral("out"), QStringLiteral("PNG file to write"));
     parser.addOption({QStringLiteral("page"), QStringLiteral("Page to show"), QStringLiteral("n"), QStringLiteral("1")});
     parser.addOption({QStringLiteral("chinese"), QStringLiteral("Use the program's own resources")});
+    parser.addOption({QStringLiteral("live"), QStringLiteral("Show a moving servo of a simulated bus")});
     parser.addHelpOption();
     parser.process(app);
     if (parser.positionalArguments().size() != 1) parser.showHelp(2);
 
+    QTemporaryDir ports;
+    std::unique_ptr<CSimBus> bus;
+    if (parser.isSet(QStringLiteral("live"))) {
+        qputenv("VORNAK_PORT_DIR", ports.path().toLocal8Bit());
+        bus = std::make_unique<CSimBus>(CSimOptions::DefaultServos());
+        if (!bus->Start() || !bus->RegisterCom(1, CPortMap())) {
+            std::fprintf(stderr, "simulated bus: %s\n", bus->Error().c_str());
+            return 1;
+        }
+    }
     if (!parser.isSet(QStringLiteral("chinese")))
         CResourceModule::Current().LoadPack(QStringLiteral(VORNAK_PACK));
-    CVornakDlg dialog;
-    dialog.show();
-    dialog.SwitchPage(parser.value(QStringLiteral("page")).toInt());
-    QApplication::processEvents();
-    QString out = parser.positionalArguments().first();
-    if (!dialog.grab().save(out)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
-        return 1;
+    int result = 0;
+    {
+        CVornakDlg dialog;
+        dialog.show();
+        if (bus) GoLive(dialog);
+        dialog.SwitchPage(parser.value(QStringLiteral("page")).toInt());
+        Run(50);
+        QString out = parser.positionalArguments().first();
+        if (!dialog.grab().save(out)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
+            result = 1;
+        }
     }
-    return 0;
+    if (bus) bus->Stop();
+    return result;
 }
