@@ -112,7 +112,11 @@ void CSerialCom::Close() {
         (void)!::write(m_wakeFd, &one, sizeof one);
         m_handOver.Cancel();
         JoinWorkers();
-        ::close(m_fd.exchange(-1));
+        int fd = m_fd.exchange(-1);
+        // The exclusive flag belongs to the device, not to this handle: it would outlive the
+        // close while another handle (a simulator's, say) keeps the device open.
+        ::ioctl(fd, TIOCNXCL);
+        ::close(fd);
     }
     std::lock_guard queue(m_queueLock);
     m_writeQueue.clear();

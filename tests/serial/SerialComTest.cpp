@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 
 #include <atomic>
 #include <chrono>
@@ -170,6 +172,23 @@ TEST_F(SerialComTest, APortIsUsedByOneObjectAtATime) {
     EXPECT_EQ(other.LastErrno(), EBUSY);
     com.Close();
     EXPECT_EQ(other.Open(PtyPeer::kPort), 1);
+}
+
+// The exclusive flag belongs to the device: left set, it would keep everyone else (every user
+// but root) out after the port was closed, as long as another handle holds the device open.
+TEST_F(SerialComTest, ExclusiveUseEndsWithClose) {
+    int probe = ::open(peer.Pty().SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(probe, 0);
+    auto exclusive = [probe] {
+        int flag = -1;
+        ::ioctl(probe, TIOCGEXCL, &flag);
+        return flag;
+    };
+    ASSERT_EQ(com.Open(PtyPeer::kPort), 1);
+    EXPECT_EQ(exclusive(), 1);
+    com.Close();
+    EXPECT_EQ(exclusive(), 0);
+    ::close(probe);
 }
 
 TEST_F(SerialComTest, AReceiverMayCloseThePortFromTheReaderThread) {
