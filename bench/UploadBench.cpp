@@ -7,39 +7,16 @@
 // Usage: upload_bench [KiB]   (default 64, that is 512 blocks, about 2 min 35 s)
 #include <QAbstractButton>
 #include <QApplication>
-#include <QEventLoop>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 
 #include "CDDload.h"
-#include "CPortMap.h"
-#include "CSimBus.h"
-#include "CVornakDlg.h"
 #include "SimFirmwareImage.h"
-
-namespace {
-
-constexpr int kPort = 3;
-
-bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done()) loop.quit();
-    });
-    check.start(5);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    if (!done()) loop.exec();
-    return done();
-}
-
-}  // namespace
+#include "SimShell.h"
 
 int main(int argc, char* argv[]) {
     const int kib = argc > 1 ? std::atoi(argv[1]) : 64;
@@ -49,33 +26,20 @@ int main(int argc, char* argv[]) {
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-
-    CPortMap map(dir.filePath(QStringLiteral("ports")).toStdString(),
-                 dir.filePath(QStringLiteral("dev")).toStdString(), [](const std::string&) { return false; });
-    SimServoConfig servo;
-    servo.drift = 0;
-    CSimBus bus({servo});
-    if (!bus.Start() || !bus.RegisterCom(kPort, map)) {
-        std::fprintf(stderr, "simulated bus: %s\n", bus.Error().c_str());
-        return 1;
-    }
-    CVornakDlg dlg;
-    dlg.Command().SetPortMap(map);
-    dlg.Ctl<QLineEdit>(1007)->setText(QString::number(kPort));
-    dlg.show();
-    dlg.SwitchPage(CVornakDlg::kDownload);
-    auto* page = static_cast<CDDload*>(dlg.PageWidget(CVornakDlg::kDownload));
+    SimShell shell({"1@1000000:drift=0"});
+    shell.dlg->SwitchPage(CVornakDlg::kDownload);
+    auto* page = static_cast<CDDload*>(shell.dlg->PageWidget(CVornakDlg::kDownload));
 
     // A whole number of blocks with the simulated header, so the servo comes back with 9.9.
     const size_t size = static_cast<size_t>(kib) * 1024;
     const auto image = SimFirmwareImage::Build({1, 99, "bench"}, std::vector<uint8_t>(size - SimFirmwareImage::kHeaderSize, 0x5A));
+    QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("image.bin"));
     std::ofstream(path.toStdString(), std::ios::binary).write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
 
     page->Ctl<QLineEdit>(1037)->setText(QStringLiteral("1"));
     page->Ctl<QAbstractButton>(1041)->click();
-    if (!RunUntil([page] { return page->LogText() == "C"; }, 3000)) {
+    if (!SimShell::RunUntil([page] { return page->LogText() == "C"; }, 3000)) {
         std::fprintf(stderr, "the servo did not enter its boot loader\n");
         return 1;
     }
@@ -84,13 +48,13 @@ int main(int argc, char* argv[]) {
     const int blocks = static_cast<int>(image.size() / 128);
     const auto start = std::chrono::steady_clock::now();
     page->Ctl<QAbstractButton>(1018)->click();
-    RunUntil([page] { return !page->Uploading(); }, (blocks * 300 + 500) * 2);
+    SimShell::RunUntil([page] { return !page->Uploading(); }, (blocks * 300 + 500) * 2);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    RunUntil([&bus] { return bus.InBootLoader(1) == false; }, 1000);
+    SimShell::RunUntil([&shell] { return shell.bus->InBootLoader(1) == false; }, 1000);
 
     const double bound = blocks * 0.300 + 5 * 0.100;
     const double ratio = seconds / bound;
-    const bool kept = bus.KeptImage(1) == image;
+    const bool kept = shell.bus->KeptImage(1) == image;
     std::printf("upload of %zu bytes (%d blocks): %.3f s; pacing bound %.3f s; ratio %.4f (target <= 1.05); image %s\n",
                 image.size(), blocks, seconds, bound, ratio, kept ? "kept" : "NOT kept");
     return kept && ratio <= 1.05 ? 0 : 1;
