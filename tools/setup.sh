@@ -12,7 +12,7 @@ VORNAK_PACKAGES=(
     libgl-dev                     # needed by Qt 6's CMake packages
     fonts-noto-cjk                # Chinese texts in the GUI and its pictures
     xvfb xauth                    # xvfb-run, to start the GUI on a machine without display
-    python3 python3-xmodem        # tests: an independent XMODEM-CRC sender for the simulated boot loader
+    python3 python3-xmodem        # tests: an independent XMODEM-CRC sender and receiver (boot loader, uploader)
 )
 
 # Installs every package of the arguments that is not installed yet.

@@ -1,5 +1,7 @@
 #include "CUploadTask.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +22,12 @@ constexpr int kHitsNeeded = 3;
 struct FileCloser {
     void operator()(FILE* file) const { std::fclose(file); }
 };
+
+// A directory opens for reading too, and reports a length of 2^63 - 1: no firmware file.
+bool IsRegularFile(FILE* file) {
+    struct stat info {};
+    return ::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode);
+}
 
 }  // namespace
 
@@ -91,8 +99,10 @@ bool CUploadTask::WaitForAck() {
 
 void CUploadTask::Run(const std::string& path, int attempts) {
     std::unique_ptr<FILE, FileCloser> file;
-    if (!path.empty() && Handshake(attempts < 0 ? 0 : attempts))
+    if (!path.empty() && Handshake(attempts < 0 ? 0 : attempts)) {
         file.reset(std::fopen(path.c_str(), "rb"));
+        if (file && !IsRegularFile(file.get())) file.reset();
+    }
     if (!file) {
         // Nothing was sent: say so, or the user cannot tell.
         Ui([](Host& host) { host.AppendFailureText(); });

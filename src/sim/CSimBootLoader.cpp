@@ -11,6 +11,7 @@ void CSimBootLoader::Enter() {
     m_block.clear();
     m_received.clear();
     m_lastBlock = 0;
+    m_blocksHeard = 0;
     m_finished = false;
 }
 
@@ -18,9 +19,11 @@ std::vector<uint8_t> CSimBootLoader::OnByte(uint8_t byte) {
     if (!m_block.empty()) {
         m_block.push_back(byte);
         if (m_block.size() < kBlockSize) return {};
-        uint8_t answer = CheckBlock();
+        bool muted = ++m_blocksHeard == m_muteBlock;
+        std::vector<uint8_t> answer;
+        if (!muted) answer.push_back(CheckBlock());
         m_block.clear();
-        return {answer};
+        return answer;
     }
     switch (byte) {
         case kDownloadRequest:

@@ -10,6 +10,9 @@
 // stored again) and NAK to a bad one. EOT is acknowledged and ends the session: the data received
 // becomes the kept image (when at least one block arrived) and the servo returns to its
 // application.
+//
+// A fault switch for tests: with a mute block n, the n-th block of a session (counted from 1 as
+// it arrives, whatever its number) is dropped without an answer, as if lost on the wire.
 class CSimBootLoader {
 public:
     static constexpr uint32_t kBaud = 9600;
@@ -20,6 +23,8 @@ public:
     static constexpr uint8_t kAck = 0x06;
     static constexpr uint8_t kNak = 0x15;
     static constexpr int kBlockSize = 133;
+
+    explicit CSimBootLoader(int muteBlock = 0) : m_muteBlock(muteBlock) {}
 
     // Starts a fresh session (the previously kept image stays).
     void Enter();
@@ -37,6 +42,8 @@ private:
     std::vector<uint8_t> m_block;     // the block being received, SOH first
     std::vector<uint8_t> m_received;  // data of this session
     uint8_t m_lastBlock = 0;          // number of the last block stored
+    int m_blocksHeard = 0;            // blocks of this session, the muted one included
+    int m_muteBlock = 0;
     bool m_finished = false;
     std::vector<uint8_t> m_kept;
 };

@@ -31,6 +31,8 @@ Options:
           temp=T     ambient temperature in °C (default 30; the motor warms with load)
           drift=D    how fast the free output wanders with torque off, position units per
                      second (default 20; 0 = it stays where it is put)
+          mute=N     a fault: the boot loader neither stores nor answers the N-th block of
+                     each upload, as if it were lost on the wire (default 0 = none)
         Example: --servo 1@1000000 --servo 7@115200:model=1,fw=23
   --com N      register the device as COM N in the port directory ($VORNAK_PORT_DIR, else
                $XDG_RUNTIME_DIR/vornak/ports, else /tmp/vornak-<uid>/ports); removed on exit

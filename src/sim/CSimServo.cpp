@@ -48,7 +48,8 @@ bool IsWord(int address) {
 
 }  // namespace
 
-CSimServo::CSimServo(const SimServoConfig& config, uint64_t seed) : m_motion(config, seed) {
+CSimServo::CSimServo(const SimServoConfig& config, uint64_t seed)
+    : m_motion(config, seed), m_bootLoader(config.muteBlock) {
     FactoryReset();
     m_table[kModelNumber] = 0;
     m_table[kModelCode] = config.model;

@@ -31,6 +31,7 @@ bool ApplyKey(const std::string& key, const std::string& value, SimServoConfig& 
     else if (key == "volts") return ParseInRange(value, 0.0, 25.5, config.volts);
     else if (key == "temp") return ParseInRange(value, -40.0, 150.0, config.ambient);
     else if (key == "drift") return ParseInRange(value, 0.0, 1000.0, config.drift);
+    else if (key == "mute") return ParseInRange(value, 0, 65535, config.muteBlock);
     else return false;
     return true;
 }
@@ -61,7 +62,7 @@ std::optional<SimServoConfig> SimServoConfig::Parse(const std::string& text, std
     while (std::getline(keys, pair, ',')) {
         size_t eq = pair.find('=');
         if (eq == std::string::npos || !ApplyKey(pair.substr(0, eq), pair.substr(eq + 1), config))
-            return fail("bad setting \"" + pair + "\" (keys: model, fw, pos, volts, temp, drift)");
+            return fail("bad setting \"" + pair + "\" (keys: model, fw, pos, volts, temp, drift, mute)");
     }
     return config;
 }

@@ -15,8 +15,9 @@ struct SimServoConfig {
     double volts = 12.0;       // supply voltage; the reading carries ±0.1 V of noise
     double ambient = 30.0;     // degrees Celsius; the motor warms with load
     double drift = 20.0;       // position units per second at most while torque is off; 0 = still
+    int muteBlock = 0;         // a fault for tests: the boot loader ignores the n-th block of each upload; 0 = none
 
-    // "7@115200:model=1,fw=23,pos=300,volts=7.4,temp=25,drift=0". Keys may come in any order
+    // "7@115200:model=1,fw=23,pos=300,volts=7.4,temp=25,drift=0,mute=5". Keys may come in any order
     // and are all optional. Returns none with a reason in *error for anything else.
     static std::optional<SimServoConfig> Parse(const std::string& text, std::string* error);
 };

@@ -4,7 +4,7 @@
 
 TEST(SimOptionsTest, ServoSettings) {
     std::string error;
-    auto servo = SimServoConfig::Parse("7@115200:model=3,fw=41,pos=300,volts=7.4,temp=25,drift=0", &error);
+    auto servo = SimServoConfig::Parse("7@115200:model=3,fw=41,pos=300,volts=7.4,temp=25,drift=0,mute=5", &error);
     ASSERT_TRUE(servo) << error;
     EXPECT_EQ(servo->id, 7);
     EXPECT_EQ(servo->baud, 115200u);
@@ -14,9 +14,11 @@ TEST(SimOptionsTest, ServoSettings) {
     EXPECT_DOUBLE_EQ(servo->volts, 7.4);
     EXPECT_DOUBLE_EQ(servo->ambient, 25);
     EXPECT_DOUBLE_EQ(servo->drift, 0);
+    EXPECT_EQ(servo->muteBlock, 5);
 
     for (const char* bad : {"7", "254@1000000", "7@9600", "7@115200:", "7@115200:fw=256",
-                            "7@115200:colour=red", "x@1000000", "7@1000000:pos=1024"}) {
+                            "7@115200:colour=red", "x@1000000", "7@1000000:pos=1024",
+                            "7@1000000:mute=-1"}) {
         error.clear();
         EXPECT_FALSE(SimServoConfig::Parse(bad, &error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;

@@ -1,0 +1,280 @@
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "CPage.h"
+#include "CServoListCtrl.h"
+#include "SimFirmwareImage.h"
+#include "UploadSupport.h"
+
+using namespace UploadSupport;
+
+namespace {
+
+// What the program put on the wire since the trace was last cleared.
+struct Wire {
+    std::vector<Bytes> blocks;
+    int requests = 0;
+    int eots = 0;
+    bool endsWithEot = false;
+
+    Bytes Data() const {
+        Bytes data;
+        for (const Bytes& block : blocks) data.insert(data.end(), block.begin() + 3, block.begin() + 131);
+        return data;
+    }
+    QList<int> Numbers() const {
+        QList<int> numbers;
+        for (const Bytes& block : blocks) {
+            numbers << block[1];
+            if (block[2] != 255 - block[1]) numbers << -1;  // a wrong complement shows in the list
+        }
+        return numbers;
+    }
+};
+
+// The main window on a simulated bus, showing the Download page.
+struct Loader {
+    explicit Loader(const std::string& servo = "1@1000000") : shell({servo}), dlg(*shell.dlg), page(DownloadPage(dlg)) {
+        dlg.SwitchPage(CVornakDlg::kDownload);
+    }
+
+    void Restart(const QString& idBox) {
+        page->Ctl<QLineEdit>(1037)->setText(idBox);
+        QTest::mouseClick(page->Ctl<QAbstractButton>(1041), Qt::LeftButton);
+    }
+    // Restarts servo 1 into its boot loader, which answers the page's request byte.
+    bool EnterBootLoader() {
+        Restart(QStringLiteral("1"));
+        bool ready = SimShell::RunUntil([this] { return page->LogText() == "C"; }, 3000);
+        shell.bus->Trace().Clear();
+        return ready;
+    }
+    QString File(const Bytes& data) {
+        QString path = dir.filePath(QStringLiteral("image.bin"));
+        WriteFile(path, data);
+        return path;
+    }
+    Wire Sent() const {
+        Wire wire;
+        for (const auto& entry : shell.bus->Trace().Entries()) {
+            if (entry.fromServos) continue;
+            const Bytes& bytes = entry.bytes;
+            if (bytes.size() == 133 && bytes[0] == CUploadTask::kSoh) wire.blocks.push_back(bytes);
+            wire.requests += bytes == Bytes{CUploadTask::kRequest};
+            wire.eots += bytes == Bytes{CUploadTask::kEot};
+            wire.endsWithEot = bytes == Bytes{CUploadTask::kEot};
+        }
+        return wire;
+    }
+    // Lets the last bytes cross the wire.
+    static void Settle() { SimShell::Run(300); }
+    QProgressBar* Bar() const { return page->Ctl<QProgressBar>(1036); }
+    bool Failed() const { return page->LogText().find(FailureText()) != std::string::npos; }
+
+    // The main window's control of that number, not a page's.
+    QWidget* MainWindowControl(int id) const {
+        for (QWidget* control : dlg.findChildren<QWidget*>(QStringLiteral("c%1").arg(id))) {
+            QWidget* up = control->parentWidget();
+            while (up && !qobject_cast<CPage*>(up)) up = up->parentWidget();
+            if (!up) return control;
+        }
+        return nullptr;
+    }
+    // The page's buttons and the main window's page, port, clear and search buttons.
+    std::vector<QWidget*> LockedButtons() const {
+        std::vector<QWidget*> buttons;
+        for (int id : {1041, 1018, 1019, 1020, 1017}) buttons.push_back(page->Ctl<QWidget>(id));
+        for (int id : {1012, 1013, 1014, 1015, 1016, 1018, 1020, 1010, 1017, 1011})
+            buttons.push_back(MainWindowControl(id));
+        return buttons;
+    }
+    bool ButtonsEnabled(bool enabled) const {
+        auto buttons = LockedButtons();
+        return std::all_of(buttons.begin(), buttons.end(), [enabled](QWidget* w) { return w && w->isEnabled() == enabled; });
+    }
+
+    SimShell shell;
+    CVornakDlg& dlg;
+    CDDload* page;
+    QTemporaryDir dir;
+};
+
+}  // namespace
+
+class UploadTest : public QObject {
+    Q_OBJECT
+private slots:
+    // Restart, then upgrade: the servo keeps the image and comes back with its version.
+    void SampleImageThroughTheButtons() {
+        const QString sample = QStringLiteral(VORNAK_SOURCE_DIR "/firmware/samples/talvin_3.0.bin");
+        const Bytes image = ReadFile(sample);
+        auto header = SimFirmwareImage::Parse(image);
+        QVERIFY(header);
+        Loader loader;
+        QVERIFY(loader.EnterBootLoader());
+
+        CDDload* page = loader.page;
+        page->Ctl<QLineEdit>(1034)->setText(sample);
+        QTest::mouseClick(page->Ctl<QAbstractButton>(1018), Qt::LeftButton);
+        QVERIFY(page->Uploading());
+        QVERIFY(loader.ButtonsEnabled(false));
+        QVERIFY(SimShell::RunUntil([page] { return !page->Uploading(); }, 30000));
+        QVERIFY(loader.ButtonsEnabled(true));
+        Loader::Settle();
+
+        QCOMPARE(loader.shell.bus->KeptImage(1).value_or(Bytes{}), SentData(image));
+        QCOMPARE(loader.shell.bus->InBootLoader(1).value_or(true), false);
+        auto table = loader.shell.bus->Registers(1);
+        QCOMPARE((*table)[1], header->model);
+        QCOMPARE((*table)[2], header->firmware);
+        QCOMPARE(loader.Bar()->maximum(), int(image.size() / 128));
+        QCOMPARE(loader.Bar()->value(), loader.Bar()->maximum());
+        QVERIFY(!loader.Failed());
+    }
+
+    void BlockLayout_data() {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QList<int>>("numbers");
+        QTest::addColumn<bool>("fullBar");
+        QTest::newRow("128 bytes: one block") << 128 << QList<int>{1} << true;
+        QTest::newRow("129 bytes: the last byte and leftovers") << 129 << QList<int>{1, 2} << true;
+        QTest::newRow("empty file: EOT alone") << 0 << QList<int>{} << false;
+    }
+    void BlockLayout() {
+        QFETCH(int, length);
+        QFETCH(QList<int>, numbers);
+        QFETCH(bool, fullBar);
+        Loader loader;
+        QVERIFY(loader.EnterBootLoader());
+        const Bytes file = Pattern(static_cast<size_t>(length));
+        QVERIFY(Upgrade(loader.dlg, loader.File(file), 50, 10000));
+        Loader::Settle();
+
+        Wire wire = loader.Sent();
+        QCOMPARE(wire.Numbers(), numbers);
+        QCOMPARE(wire.Data(), SentData(file));
+        QCOMPARE(wire.eots, 1);
+        QVERIFY(wire.endsWithEot);
+        QCOMPARE(loader.shell.bus->KeptImage(1).value_or(Bytes{}), SentData(file));  // the CRCs were good
+        QCOMPARE(loader.Bar()->value(), fullBar ? loader.Bar()->maximum() : loader.Bar()->minimum());
+        if (length > 0) QCOMPARE(loader.Bar()->maximum(), 1);
+        QVERIFY(!loader.Failed());
+    }
+
+    // 257 blocks: numbers 1 … 255, 0, 1 with their complements, the data front to back. This
+    // one takes 257 × 300 ms.
+    void NumberingWrapsAfterBlock255() {
+        Loader loader;
+        QVERIFY(loader.EnterBootLoader());
+        const Bytes file = Pattern(256 * 128 + 1);
+        QVERIFY(Upgrade(loader.dlg, loader.File(file), 50, 120000));
+        Loader::Settle();
+
+        Wire wire = loader.Sent();
+        QList<int> numbers;
+        for (int k = 1; k <= 257; ++k) numbers << k % 256;
+        QCOMPARE(wire.Numbers(), numbers);
+        QCOMPARE(wire.Data(), SentData(file));
+        QCOMPARE(loader.shell.bus->KeptImage(1).value_or(Bytes{}), SentData(file));
+        QVERIFY(!loader.Failed());
+    }
+
+    // The boot loader drops block 5 without an answer.
+    void LostAcknowledgementEndsTheUpload() {
+        Loader loader("1@1000000:mute=5");
+        QVERIFY(loader.EnterBootLoader());
+        const Bytes file = Pattern(6 * 128);
+        QVERIFY(Upgrade(loader.dlg, loader.File(file), 50, 20000));
+        Loader::Settle();
+
+        Wire wire = loader.Sent();
+        QCOMPARE(wire.Numbers(), (QList<int>{1, 2, 3, 4, 5}));
+        QCOMPARE(wire.eots, 1);
+        QVERIFY(wire.endsWithEot);
+        QVERIFY(loader.Failed());
+        QCOMPARE(loader.Bar()->value(), loader.Bar()->minimum());
+        QVERIFY(loader.ButtonsEnabled(true));
+        QCOMPARE(loader.shell.bus->KeptImage(1).value_or(Bytes{}), Bytes(file.begin(), file.begin() + 4 * 128));
+    }
+
+    // Uploads that send no block: only the request bytes go out, and the log says it failed.
+    void NothingSent_data() {
+        QTest::addColumn<QString>("idBox");  // 1: the boot loader answers; 2: nobody does
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("attempts");
+        QTest::addColumn<int>("requests");  // two from the button, the rest from the task
+        QTest::newRow("empty path") << "1" << "" << 50 << 2;
+        QTest::newRow("missing file") << "1" << "missing.bin" << 50 << 5;
+        QTest::newRow("directory") << "1" << "." << 50 << 5;
+        QTest::newRow("0 attempts: no request from the task") << "2" << "image.bin" << 0 << 2;
+        QTest::newRow("negative attempts count as 0") << "2" << "image.bin" << -3 << 2;
+        QTest::newRow("no boot loader") << "2" << "image.bin" << 4 << 6;
+    }
+    void NothingSent() {
+        QFETCH(QString, idBox);
+        QFETCH(QString, path);
+        QFETCH(int, attempts);
+        QFETCH(int, requests);
+        Loader loader;
+        loader.File(Pattern(300));
+        loader.Restart(idBox);
+        Loader::Settle();
+        loader.shell.bus->Trace().Clear();
+
+        QVERIFY(Upgrade(loader.dlg, path.isEmpty() ? path : loader.dir.filePath(path), attempts, 10000));
+        Loader::Settle();
+        Wire wire = loader.Sent();
+        QCOMPARE(wire.requests, requests);
+        QVERIFY(wire.blocks.empty());
+        QCOMPARE(wire.eots, 0);
+        QVERIFY(loader.Failed());
+        QVERIFY(loader.ButtonsEnabled(true));
+    }
+
+    // Servo 1 listens at 115200: only a restart at that rate reaches it. Either way the port
+    // ends open at the boot loader's 9600.
+    void Restart_data() {
+        QTest::addColumn<QString>("servo");
+        QTest::addColumn<QString>("idBox");
+        QTest::addColumn<int>("listed");  // ID of the selected list entry at 115200; 0: none
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<int>("bootLoader");  // the servo that restarts; 0: none
+        QTest::newRow("nothing selected") << "1@115200" << "1" << 0 << 1000000 << 0;
+        QTest::newRow("another ID selected") << "1@115200" << "1" << 2 << 1000000 << 0;
+        QTest::newRow("matching entry") << "1@115200" << "1" << 1 << 115200 << 1;
+        QTest::newRow("300 is servo 44") << "44@1000000" << "300" << 0 << 1000000 << 44;
+    }
+    void Restart() {
+        QFETCH(QString, servo);
+        QFETCH(QString, idBox);
+        QFETCH(int, listed);
+        QFETCH(int, rate);
+        QFETCH(int, bootLoader);
+        Loader loader(servo.toStdString());
+        if (listed) {
+            loader.dlg.ServoList().Add(listed, 115200);
+            loader.dlg.ServoList().SelectFirst();
+        }
+        loader.Restart(idBox);
+        Loader::Settle();
+
+        std::vector<uint32_t> bootRates;
+        for (const auto& entry : loader.shell.bus->Trace().Entries())
+            if (!entry.fromServos && entry.text.ends_with(" BOOT")) bootRates.push_back(entry.baud);
+        QCOMPARE(bootRates, std::vector<uint32_t>{uint32_t(rate)});
+        const uint8_t id = static_cast<uint8_t>(servo.section('@', 0, 0).toInt());
+        QCOMPARE(loader.shell.bus->InBootLoader(id).value_or(true), bootLoader != 0);
+        QCOMPARE(loader.page->LogText(), std::string(bootLoader ? "C" : ""));  // answer to 'd'
+        QVERIFY(loader.dlg.Command().IsOpen());
+        QCOMPARE(loader.dlg.Command().BaudRate(), 9600u);
+        QCOMPARE(loader.dlg.Ctl<QComboBox>(1036)->currentText(), QStringLiteral("9600"));
+        QCOMPARE(static_cast<QPushButton*>(loader.MainWindowControl(1010))->text(), QStringLiteral("Close"));
+    }
+};
+
+QTEST_MAIN(UploadTest)
+#include "UploadTest.moc"
