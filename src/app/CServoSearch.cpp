@@ -1,7 +1,6 @@
 #include "CServoSearch.h"
 
 #include <QCoreApplication>
-#include <chrono>
 
 #include "CServoCmd.h"
 #include "CUiInvoker.h"
@@ -9,40 +8,19 @@
 
 CServoSearch::CServoSearch(CServoCmd& cmd, Host& host, CUiInvoker& ui,
                            std::function<int()> openPort)
-    : m_cmd(cmd), m_host(host), m_ui(ui), m_openPort(std::move(openPort)) {}
-
-CServoSearch::~CServoSearch() { Shutdown(); }
+    : m_cmd(cmd), m_host(host), m_ui(ui), m_openPort(std::move(openPort)), m_worker(ui) {}
 
 void CServoSearch::Start(bool allRates, bool singleNode) {
     // One search thread at a time: a stopped search may still be finishing its last steps, which
     // need the UI thread, so keep handling events while waiting for it.
-    while (m_running.load())
+    while (m_worker.Running())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    if (m_thread.joinable()) m_thread.join();
-    m_running.store(true);
-    m_thread = std::thread([this, allRates, singleNode] {
+    m_worker.Start([this, allRates, singleNode] {
         if (allRates)
             AllRatesSearch(singleNode);
         else
             FixedRateSearch(singleNode);
-        m_running.store(false);
     });
-}
-
-void CServoSearch::Shutdown() {
-    {
-        std::lock_guard lock(m_pauseMutex);
-        m_quit.store(true);
-        m_stop.store(1);
-    }
-    m_pauseWake.notify_all();
-    m_ui.Cancel();
-    if (m_thread.joinable()) m_thread.join();
-}
-
-void CServoSearch::Pause(int milliseconds) {
-    std::unique_lock lock(m_pauseMutex);
-    m_pauseWake.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return Quitting(); });
 }
 
 void CServoSearch::Ui(std::function<void()> call) { m_ui.Call(std::move(call)); }

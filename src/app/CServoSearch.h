@@ -3,11 +3,9 @@
 #include <QString>
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
-#include <thread>
 
+#include "CWorkerThread.h"
 #include "TextPairs.h"
 
 class CServoCmd;
@@ -36,15 +34,17 @@ public:
 
     // openPort opens the chosen port at the command object's baud rate (1 = opened).
     CServoSearch(CServoCmd& cmd, Host& host, CUiInvoker& ui, std::function<int()> openPort);
-    ~CServoSearch();
 
     // Starts the search thread; a thread still finishing a stopped search is waited for first.
     void Start(bool allRates, bool singleNode);
     void Stop() { m_stop.store(1); }
     bool Stopped() const { return m_stop.load() != 0; }
-    bool Running() const { return m_running.load(); }
+    bool Running() const { return m_worker.Running(); }
     // Waits for the thread after releasing every wait it may sit in (program end).
-    void Shutdown();
+    void Shutdown() {
+        m_stop.store(1);
+        m_worker.Shutdown();
+    }
 
     int CurrentBaud() const { return m_currentBaud.load(); }
     void SetCurrentBaud(int rate) { m_currentBaud.store(rate); }
@@ -56,8 +56,8 @@ private:
     void Progress(const QString& text);
     void Ui(std::function<void()> call);
     // Sleeps unless the program is ending.
-    void Pause(int milliseconds);
-    bool Quitting() const { return m_quit.load(); }
+    void Pause(int milliseconds) { m_worker.Pause(milliseconds); }
+    bool Quitting() const { return m_worker.Quitting(); }
 
     CServoCmd& m_cmd;
     Host& m_host;
@@ -65,9 +65,5 @@ private:
     std::function<int()> m_openPort;
     std::atomic<int> m_stop{0};
     std::atomic<int> m_currentBaud{1000000};
-    std::atomic<bool> m_running{false};
-    std::atomic<bool> m_quit{false};
-    std::mutex m_pauseMutex;
-    std::condition_variable m_pauseWake;
-    std::thread m_thread;
+    CWorkerThread m_worker;
 };

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -50,23 +49,9 @@ void CDDload::SetMainWindowHooks(std::function<void(uint8_t)> bootLoaderRestart,
 }
 
 bool CDDload::ReadBoxes() {
-    bool ok = false;
-    int attempts = Ctl<QLineEdit>(1035)->text().trimmed().toInt(&ok);
-    if (!ok) {
-        QMessageBox::warning(this, window()->windowTitle(), QStringLiteral("请输入一个整数。"));
-        Ctl<QLineEdit>(1035)->setFocus();
-        return false;
-    }
-    m_attempts = attempts;
+    if (!ReadIntBox(1035, m_attempts)) return false;
     m_path = Ctl<QLineEdit>(1034)->text();
-    uint id = Ctl<QLineEdit>(1037)->text().trimmed().toUInt(&ok);
-    if (!ok || id > 255) {
-        QMessageBox::warning(this, window()->windowTitle(),
-                             QStringLiteral("请输入一个在 0 和 255 之间的整数。"));
-        Ctl<QLineEdit>(1037)->setFocus();
-        return false;
-    }
-    m_id = static_cast<uint8_t>(id);
+    if (!ReadByteBox(1037, m_id)) return false;
     m_logView = Ctl<QPlainTextEdit>(1039)->toPlainText();
     m_hexDisplay = Ctl<QCheckBox>(1005)->isChecked() ? 1 : 0;
     return true;

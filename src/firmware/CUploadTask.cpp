@@ -32,33 +32,11 @@ bool IsRegularFile(FILE* file) {
 }  // namespace
 
 CUploadTask::CUploadTask(Flags& flags, Host& host, CUiInvoker& ui)
-    : m_flags(flags), m_host(host), m_ui(ui) {}
-
-CUploadTask::~CUploadTask() { Shutdown(); }
+    : m_flags(flags), m_host(host), m_ui(ui), m_worker(ui) {}
 
 void CUploadTask::Start(CSerialCom& port, std::string path, int attempts) {
-    if (m_thread.joinable()) m_thread.join();  // ended: it re-enabled the buttons as its last step
-    m_port = &port;
-    m_running.store(true);
-    m_thread = std::thread([this, path = std::move(path), attempts] {
-        Run(path, attempts);
-        m_running.store(false);
-    });
-}
-
-void CUploadTask::Shutdown() {
-    {
-        std::lock_guard lock(m_pauseMutex);
-        m_quit.store(true);
-    }
-    m_pauseWake.notify_all();
-    m_ui.Cancel();
-    if (m_thread.joinable()) m_thread.join();
-}
-
-void CUploadTask::Pause(int milliseconds) {
-    std::unique_lock lock(m_pauseMutex);
-    m_pauseWake.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return Quitting(); });
+    m_port = &port;  // the previous upload has ended: it re-enabled the buttons as its last step
+    m_worker.Start([this, path = std::move(path), attempts] { Run(path, attempts); });
 }
 
 void CUploadTask::Ui(const std::function<void(Host&)>& call) {

@@ -2,12 +2,11 @@
 
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
+
+#include "CWorkerThread.h"
 
 class CSerialCom;
 class CUiInvoker;
@@ -45,15 +44,14 @@ public:
     };
 
     CUploadTask(Flags& flags, Host& host, CUiInvoker& ui);
-    ~CUploadTask();
 
     // Starts the task with its own copies of the path and the number of attempts (a negative
     // number counts as 0); its bytes go to port's write queue. The previous upload must have
     // ended (its buttons are locked out).
     void Start(CSerialCom& port, std::string path, int attempts);
-    bool Running() const { return m_running.load(); }
+    bool Running() const { return m_worker.Running(); }
     // Ends the task at its next wait and joins it (program end).
-    void Shutdown();
+    void Shutdown() { m_worker.Shutdown(); }
 
     // Fills block with number n: SOH, n, 255 - n, the data area as it stands, CRC high, low.
     static void Seal(Block& block, uint8_t number);
@@ -65,16 +63,12 @@ private:
     bool WaitForAck();
     void Queue(const uint8_t* bytes, int length);
     void Ui(const std::function<void(Host&)>& call);
-    void Pause(int milliseconds);
-    bool Quitting() const { return m_quit.load(); }
+    void Pause(int milliseconds) { m_worker.Pause(milliseconds); }
+    bool Quitting() const { return m_worker.Quitting(); }
 
     CSerialCom* m_port = nullptr;
     Flags& m_flags;
     Host& m_host;
     CUiInvoker& m_ui;
-    std::atomic<bool> m_running{false};
-    std::atomic<bool> m_quit{false};
-    std::mutex m_pauseMutex;
-    std::condition_variable m_pauseWake;
-    std::thread m_thread;
+    CWorkerThread m_worker;
 };

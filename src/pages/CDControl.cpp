@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -97,22 +96,8 @@ CDControl::CDControl(QWidget* parent) : CPage(kTemplate, kPicture, parent) {
 // ---- boxes ----
 
 bool CDControl::ReadBoxes(bool loud) {
-    auto readByte = [&](int id, uint8_t& field) {
-        bool ok = false;
-        uint value = Ctl<QLineEdit>(id)->text().trimmed().toUInt(&ok);
-        if (ok && value <= 255) {
-            field = static_cast<uint8_t>(value);
-            return true;
-        }
-        if (loud) {
-            QMessageBox::warning(this, window()->windowTitle(),
-                                 QStringLiteral("请输入一个在 0 和 255 之间的整数。"));
-            Ctl<QLineEdit>(id)->setFocus();
-        }
-        return false;
-    };
-    if (!readByte(1035, m_settingsId) || !readByte(1039, m_returnDelay) ||
-        !readByte(1000, m_controlId))
+    if (!ReadByteBox(1035, m_settingsId, loud) || !ReadByteBox(1039, m_returnDelay, loud) ||
+        !ReadByteBox(1000, m_controlId, loud))
         return false;
     m_driveMode = Ctl<QRadioButton>(1004)->isChecked() ? 1 : 0;
     return true;

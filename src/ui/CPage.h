@@ -38,6 +38,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Reading a box into its stored value: false for a bad entry, which (when loud) is reported
+    // with the framework's message and gets the focus; the stored value is then left as it was.
+    bool ReadIntBox(int id, int& field, bool loud = true);
+    bool ReadByteBox(int id, uint8_t& field, bool loud = true);
     CReplyAssembler& Assembler() { return m_assembler; }
 
 private:
