@@ -15,6 +15,7 @@
 #include "CResourceModule.h"
 #include "CServoCmd.h"
 #include "ControlTable.h"
+#include "GaugeGeometry.h"
 #include "IServoListOwner.h"
 #include "ServoPacket.h"
 #include "TextPairs.h"
@@ -34,8 +35,6 @@ constexpr int kMaxPosition = 1023;
 // Lamp controls from ERR bit 6 down to bit 0.
 constexpr int kLamps[7] = {1064, 1065, 1067, 1068, 1075, 1078, 1079};
 
-// Needle pivots of the speed, load, voltage, temperature and position gauges.
-constexpr QPoint kCentres[5] = {{387, 299}, {387, 364}, {387, 429}, {520, 300}, {521, 379}};
 
 }  // namespace
 
@@ -314,11 +313,10 @@ void CDControl::OnSettingsReply(const CReplyAssembler::Body& body) {
 // ---- gauges ----
 
 std::array<double, 5> CDControl::NeedleAngles() const {
-    return {220.0 + (90 * m_presentSpeed) / 1023,
-            220.0 + (90 * m_presentLoad) / 1023,
-            220.0 + (m_presentVoltage - 6.0) * 45 * 0.5,
-            220.0 + (9 * (m_presentTemperature - 40)) / 4,
-            80.0 + (140 * m_presentPosition) / 512};
+    using namespace GaugeGeometry;
+    return {SignedRotation(m_presentSpeed), SignedRotation(m_presentLoad),
+            VoltageRotation(m_presentVoltage), TemperatureRotation(m_presentTemperature),
+            PositionRotation(m_presentPosition)};
 }
 
 void CDControl::paintEvent(QPaintEvent* event) {
@@ -328,9 +326,9 @@ void CDControl::paintEvent(QPaintEvent* event) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::Antialiasing);
     const auto angles = NeedleAngles();
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < GaugeGeometry::kGaugeCount; ++i) {
         painter.save();
-        painter.translate(kCentres[i]);
+        painter.translate(GaugeGeometry::kPivots[i].x, GaugeGeometry::kPivots[i].y);
         painter.rotate(angles[i]);
         painter.drawImage(QPoint(0, 0), *m_needle);
         painter.restore();

@@ -1,19 +1,18 @@
 #include "GaugeScale.h"
 
+#include "GaugeGeometry.h"
+
 namespace Gauges {
 
 namespace {
 
-// Speed and load: sign-magnitude values -1023..1023, 90 degrees to either side of the top.
-double signedRotation(double value) { return 220 + (90 * static_cast<int>(value)) / 1023; }
+using namespace GaugeGeometry;
 
-double voltageRotation(double volts) { return 220 + (volts - 6.0) * 45 * 0.5; }
+QPoint pivot(Gauge gauge) { return QPoint(kPivots[gauge].x, kPivots[gauge].y); }
 
-double temperatureRotation(double celsius) {
-    return 220 + (9 * (static_cast<int>(celsius) - 40)) / 4;
-}
-
-double positionRotation(double position) { return 80 + (140 * static_cast<int>(position)) / 512; }
+double signedRotation(double value) { return SignedRotation(static_cast<int>(value)); }
+double temperatureRotation(double celsius) { return TemperatureRotation(static_cast<int>(celsius)); }
+double positionRotation(double position) { return PositionRotation(static_cast<int>(position)); }
 
 GaugeScale signedGauge(const char* name, Text caption, QPoint centre) {
     GaugeScale g;
@@ -34,18 +33,18 @@ GaugeScale signedGauge(const char* name, Text caption, QPoint centre) {
 
 std::vector<GaugeScale> controlPage() {
     std::vector<GaugeScale> gauges;
-    gauges.push_back(signedGauge("speed", {"速度", "SPEED"}, QPoint(387, 299)));
-    gauges.push_back(signedGauge("load", {"负载", "LOAD"}, QPoint(387, 364)));
+    gauges.push_back(signedGauge("speed", {"速度", "SPEED"}, pivot(kSpeed)));
+    gauges.push_back(signedGauge("load", {"负载", "LOAD"}, pivot(kLoad)));
 
     GaugeScale voltage;
     voltage.name = "voltage";
     voltage.caption = {"电压 V", "VOLTS"};
-    voltage.centre = QPoint(387, 429);
+    voltage.centre = pivot(kVoltage);
     voltage.minValue = 2;
     voltage.maxValue = 10;
     voltage.minorStep = 0.4;
     voltage.marks = {{2, "2"}, {4, ""}, {6, "6"}, {8, ""}, {10, "10"}};
-    voltage.rotation = voltageRotation;
+    voltage.rotation = VoltageRotation;
     voltage.formula = "220 + (v − 6.0) × 45 × 0.5";
     voltage.warmFrom = voltage.maxValue;
     gauges.push_back(voltage);
@@ -53,7 +52,7 @@ std::vector<GaugeScale> controlPage() {
     GaugeScale temperature;
     temperature.name = "temperature";
     temperature.caption = {"温度 ℃", "TEMP °C"};
-    temperature.centre = QPoint(520, 300);
+    temperature.centre = pivot(kTemperature);
     temperature.minValue = 0;
     temperature.maxValue = 80;
     temperature.minorStep = 4;
@@ -66,7 +65,7 @@ std::vector<GaugeScale> controlPage() {
     GaugeScale position;
     position.name = "position";
     position.caption = {"位置", "POSITION"};
-    position.centre = QPoint(521, 379);
+    position.centre = pivot(kPosition);
     position.minValue = 0;
     position.maxValue = 1023;
     position.minorStep = 64;

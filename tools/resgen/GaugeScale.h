@@ -7,8 +7,8 @@
 #include "Text.h"
 
 // One gauge of the Control page: where its needle turns and how its value becomes a rotation.
-// The rotation functions repeat the page's needle arithmetic exactly, integer divisions included,
-// so the painted scale and the drawn needle agree.
+// The pivots and rotations are the page's own (GaugeGeometry), so the painted scale and the drawn
+// needle agree.
 struct GaugeScale {
     struct Mark {
         double value;
