@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QThread>
+#include <QToolTip>
 #include <QWindow>
 
 #include "CAboutDlg.h"
@@ -84,7 +85,9 @@ CVornakDlg::CVornakDlg(QWidget* parent)
     m_list = new CServoListCtrl(Ctl<QTableWidget>(1008));
     Ctl<QListWidget>(1021)->setUniformItemSizes(true);  // thousands of lines stay cheap to add
     connect(m_list, &CServoListCtrl::Clicked, this, &CVornakDlg::OnListClick);
-    UpdatePortTip();
+    auto* portBox = Ctl<QLineEdit>(1007);
+    portBox->setAccessibleDescription(QStringLiteral("A port number (COM n) or a device path"));
+    portBox->installEventFilter(this);  // its tool tip says where COM n leads
 }
 
 CVornakDlg::~CVornakDlg() {
@@ -127,7 +130,6 @@ void CVornakDlg::SetUpButtons() {
     connect(Ctl<QPushButton>(1010), &QPushButton::clicked, this, &CVornakDlg::OnPortButton);
     connect(Ctl<QPushButton>(1011), &QPushButton::clicked, this, &CVornakDlg::OnSearchButton);
     connect(Ctl<QPushButton>(1017), &QPushButton::clicked, this, &CVornakDlg::OnClear);
-    connect(Ctl<QLineEdit>(1007), &QLineEdit::textChanged, this, &CVornakDlg::UpdatePortTip);
 }
 
 CPage* CVornakDlg::PageWidget(int number) const {
@@ -185,20 +187,22 @@ int CVornakDlg::OpenPort() {
 
 int CVornakDlg::BaudBoxRate() const { return Ctl<QComboBox>(1036)->currentText().trimmed().toInt(); }
 
-void CVornakDlg::UpdatePortTip() {
-    QString text = Ctl<QLineEdit>(1007)->text().trimmed();
+// Resolving COM n scans the device directory: done only when the tip is asked for.
+QString CVornakDlg::PortTip() const {
     bool ok = false;
-    int number = text.toInt(&ok);
-    QString tip;
-    if (ok) {
-        std::string path = m_cmd.PortMap().Resolve(number);
-        tip = path.empty() ? QStringLiteral("COM%1: no such port").arg(number)
-                           : QStringLiteral("COM%1 = %2").arg(number).arg(QString::fromStdString(path));
-    } else {
-        tip = QStringLiteral("A port number (COM n) or a device path such as /dev/ttyUSB0");
+    int number = Ctl<QLineEdit>(1007)->text().trimmed().toInt(&ok);
+    if (!ok) return QStringLiteral("A port number (COM n) or a device path such as /dev/ttyUSB0");
+    std::string path = m_cmd.PortMap().Resolve(number);
+    return path.empty() ? QStringLiteral("COM%1: no such port").arg(number)
+                        : QStringLiteral("COM%1 = %2").arg(number).arg(QString::fromStdString(path));
+}
+
+bool CVornakDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ToolTip && watched == Ctl<QLineEdit>(1007)) {
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), PortTip(), Ctl<QLineEdit>(1007));
+        return true;
     }
-    Ctl<QLineEdit>(1007)->setToolTip(tip);
-    Ctl<QLineEdit>(1007)->setAccessibleDescription(tip);
+    return QDialog::eventFilter(watched, event);
 }
 
 void CVornakDlg::ShowPortFailure(const QString& text) {

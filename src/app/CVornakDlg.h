@@ -74,6 +74,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreatePages();
@@ -91,7 +92,7 @@ private:
     int OpenPort();
     int BaudBoxRate() const;
     void ShowPortFailure(const QString& text);
-    void UpdatePortTip();
+    QString PortTip() const;
     void SetPageButtonsEnabled(bool enabled);
 
     // CServoSearch::Host
