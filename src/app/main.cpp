@@ -1,41 +1,10 @@
 // vornak: the servo set-up tool.
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QTemporaryDir>
 #include <cstdio>
-#include <memory>
 
-#include "CPortMap.h"
-#include "CSimBus.h"
-#include "CSimOptions.h"
+#include "CSimulation.h"
 #include "CVornakApp.h"
-
-namespace {
-
-// The simulated bus in-process, as COM 1 of a port directory of this run's own (so that a
-// vornak-sim registered in the user's port directory is left alone).
-struct Simulation {
-    QTemporaryDir ports;
-    std::unique_ptr<CSimBus> bus;
-
-    bool Start(bool trace) {
-        if (!ports.isValid()) return false;
-        qputenv("VORNAK_PORT_DIR", ports.path().toLocal8Bit());
-        bus = std::make_unique<CSimBus>(CSimOptions::DefaultServos());
-        if (trace)
-            bus->Trace().SetSink([](const SimTraceEntry& entry) {
-                std::printf("%s\n", entry.Line().c_str());
-                std::fflush(stdout);
-            });
-        if (!bus->Start()) {
-            std::fprintf(stderr, "vornak: simulated bus: %s\n", bus->Error().c_str());
-            return false;
-        }
-        return bus->RegisterCom(1, CPortMap());
-    }
-};
-
-}  // namespace
 
 int main(int argc, char* argv[]) {
     Q_INIT_RESOURCE(vornak_zh);
@@ -57,11 +26,12 @@ int main(int argc, char* argv[]) {
     parser.addOption(trace);
     parser.process(application);
 
-    Simulation simulation;
-    if (parser.isSet(simulate) && !simulation.Start(parser.isSet(trace))) return 1;
+    CSimulation simulation;
+    if (parser.isSet(simulate) && !simulation.Start(parser.isSet(trace))) {
+        std::fprintf(stderr, "vornak: simulated bus: %s\n", simulation.Error().c_str());
+        return 1;
+    }
 
     CVornakApp app;
-    int result = app.InitInstance(QApplication::applicationDirPath() + QStringLiteral("/EnDll.rcc"));
-    if (simulation.bus) simulation.bus->Stop();
-    return result;
+    return app.InitInstance(QApplication::applicationDirPath() + QStringLiteral("/EnDll.rcc"));
 }

@@ -11,15 +11,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 
 #include "CDControl.h"
 #include "CResourceModule.h"
 #include "CServoListCtrl.h"
-#include "CSimBus.h"
-#include "CSimOptions.h"
+#include "CSimulation.h"
 #include "CVornakDlg.h"
 
 namespace {
@@ -60,31 +58,23 @@ int main(int argc, char* argv[]) {
     parser.process(app);
     if (parser.positionalArguments().size() != 1) parser.showHelp(2);
 
-    QTemporaryDir ports;
-    std::unique_ptr<CSimBus> bus;
-    if (parser.isSet(QStringLiteral("live"))) {
-        qputenv("VORNAK_PORT_DIR", ports.path().toLocal8Bit());
-        bus = std::make_unique<CSimBus>(CSimOptions::DefaultServos());
-        if (!bus->Start() || !bus->RegisterCom(1, CPortMap())) {
-            std::fprintf(stderr, "simulated bus: %s\n", bus->Error().c_str());
-            return 1;
-        }
+    const bool live = parser.isSet(QStringLiteral("live"));
+    CSimulation simulation;
+    if (live && !simulation.Start(false)) {
+        std::fprintf(stderr, "simulated bus: %s\n", simulation.Error().c_str());
+        return 1;
     }
     if (!parser.isSet(QStringLiteral("chinese")))
         CResourceModule::Current().LoadPack(QStringLiteral(VORNAK_PACK));
-    int result = 0;
-    {
-        CVornakDlg dialog;
-        dialog.show();
-        if (bus) GoLive(dialog);
-        dialog.SwitchPage(parser.value(QStringLiteral("page")).toInt());
-        Run(50);
-        QString out = parser.positionalArguments().first();
-        if (!dialog.grab().save(out)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
-            result = 1;
-        }
+    CVornakDlg dialog;
+    dialog.show();
+    if (live) GoLive(dialog);
+    dialog.SwitchPage(parser.value(QStringLiteral("page")).toInt());
+    Run(50);
+    QString out = parser.positionalArguments().first();
+    if (!dialog.grab().save(out)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
+        return 1;
     }
-    if (bus) bus->Stop();
-    return result;
+    return 0;
 }
