@@ -40,27 +40,26 @@ CSerialCom::~CSerialCom() {
 
 void CSerialCom::OnReceiveByte(const uint8_t*) {}
 
-int CSerialCom::Open(int n) {
-    std::string path = PortMap().Resolve(n);
-    if (path.empty()) {
-        std::lock_guard lock(m_openCloseLock);
-        if (m_running.load() && m_portNumber.load() == n) return 0;
-        std::lock_guard info(m_infoLock);
-        m_lastErrno = ENOENT;
-        m_lastError = "COM" + std::to_string(n) + ": no such port (no COM" + std::to_string(n) +
-                      " link in " + m_portMap.PortDirectory() + ", and fewer serial devices)";
-        return 0;
-    }
-    return OpenDevice(path, n);
-}
+int CSerialCom::Open(int n) { return OpenDevice(n, {}); }
 
-int CSerialCom::OpenPath(const std::string& path) { return OpenDevice(path, kNoPort); }
+int CSerialCom::OpenPath(const std::string& path) { return OpenDevice(kNoPort, path); }
 
-int CSerialCom::OpenDevice(const std::string& path, int number) {
+int CSerialCom::OpenDevice(int number, std::string path) {
     {
         std::lock_guard lock(m_openCloseLock);
         bool same = number != kNoPort ? m_portNumber.load() == number : m_portPath == path;
         if (m_running.load() && same) return 0;
+    }
+    if (number != kNoPort) path = PortMap().Resolve(number);
+    if (path.empty()) {
+        std::lock_guard info(m_infoLock);
+        m_lastErrno = ENOENT;
+        m_lastError = number == kNoPort
+                          ? std::string("no device path given")
+                          : "COM" + std::to_string(number) + ": no such port (no COM" +
+                                std::to_string(number) + " link in " + m_portMap.PortDirectory() +
+                                ", and fewer serial devices)";
+        return 0;
     }
     if (m_running.load()) Close();
 

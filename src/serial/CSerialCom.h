@@ -63,7 +63,8 @@ protected:
 private:
     static constexpr int kNoPort = -2147483647 - 1;
 
-    int OpenDevice(const std::string& path, int number);
+    // Opens COM number (kNoPort: the path given) after the checks of Open.
+    int OpenDevice(int number, std::string path);
     void Fail(const std::string& path, int error);
     void ReaderLoop(int fd, uint64_t session);
     void WriterLoop(int fd);
