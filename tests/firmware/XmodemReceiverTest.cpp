@@ -47,7 +47,10 @@ private slots:
         WriteFile(path, file);
         QVERIFY(Upgrade(dlg, path, 50, 20000));
 
-        QVERIFY(receiver.waitForFinished(10000));
+        // The receiver ends at EOT, often before the upload task has finished its last steps;
+        // waitForFinished answers false for a process that has already ended.
+        QVERIFY(receiver.state() == QProcess::NotRunning || receiver.waitForFinished(10000));
+        QCOMPARE(receiver.exitStatus(), QProcess::NormalExit);
         QCOMPARE(receiver.exitCode(), 0);
         QCOMPARE(ReadFile(received), SentData(file));
         QVERIFY(DownloadPage(dlg)->LogText().find(FailureText()) == std::string::npos);
