@@ -9,7 +9,7 @@ VORNAK_PACKAGES=(
     libgtest-dev                  # unit tests (GoogleTest through ctest)
     libbenchmark-dev              # bench/ (Google Benchmark)
     qt6-base-dev qt6-tools-dev    # the GUI: Qt 6 Widgets, UiTools (templates), Test; rcc
-    libgl-dev                     # needed by Qt 6's CMake packages
+    libgl-dev libqt6opengl6-dev   # needed by Qt 6's CMake packages (UiTools pulls in OpenGLWidgets)
     fonts-noto-cjk                # Chinese texts in the GUI and its pictures
     xvfb xauth                    # xvfb-run, to start the GUI on a machine without display
     python3 python3-xmodem        # tests: an independent XMODEM-CRC sender and receiver (boot loader, uploader)
@@ -35,6 +35,6 @@ ensure_packages() {
 build_tree() {
     local dir="$1"
     shift
-    cmake -S "$VORNAK_ROOT" -B "$VORNAK_ROOT/$dir" "$@" >/dev/null
+    cmake -S "$VORNAK_ROOT" -B "$VORNAK_ROOT/$dir" "$@" >/dev/null || return 1
     cmake --build "$VORNAK_ROOT/$dir" -j"$(nproc)"
 }
