@@ -10,11 +10,11 @@
 #include <QRegularExpressionValidator>
 #include <QSlider>
 #include <QThread>
-#include <cstdlib>
 
 #include "CResourceModule.h"
 #include "CServoCmd.h"
 #include "ControlTable.h"
+#include "DriveCommands.h"
 #include "GaugeGeometry.h"
 #include "IServoListOwner.h"
 #include "ServoPacket.h"
@@ -65,7 +65,7 @@ CDControl::CDControl(QWidget* parent) : CPage(kTemplate, kPicture, parent) {
 
     connect(Ctl<QCheckBox>(1069), &QCheckBox::clicked, this, [this](bool on) {
         ReadBoxes();
-        Write(m_controlId, {kTorqueEnable, static_cast<uint8_t>(on)});
+        Write(m_controlId, DriveCommands::TorqueEnable(on));
     });
     connect(Ctl<QCheckBox>(1070), &QCheckBox::clicked, this, [this](bool on) {
         ReadBoxes();
@@ -112,6 +112,10 @@ void CDControl::RefreshBoxes() {
 // ---- sending ----
 
 void CDControl::Write(uint8_t id, std::initializer_list<uint8_t> parameters) {
+    Write(id, std::span<const uint8_t>(parameters.begin(), parameters.size()));
+}
+
+void CDControl::Write(uint8_t id, std::span<const uint8_t> parameters) {
     if (Command()) Command()->SendPacket(id, ServoPacket::kWrite, parameters);
 }
 
@@ -166,14 +170,14 @@ void CDControl::SetMode(int mode, bool send) {
     Ctl<QRadioButton>(mode == 1 ? 1004 : 1003)->setChecked(true);
     if (!send) return;
     if (mode == 1)
-        Write(m_controlId, {kCwAngleLimit, 0, 0, 0, 0});
+        Write(m_controlId, DriveCommands::MotorMode());
     else
-        Write(m_controlId, {kCwAngleLimit, 0, 0, Low(kMaxPosition), High(kMaxPosition)});
+        Write(m_controlId, DriveCommands::ServoMode());
 }
 
 void CDControl::OnStop() {
     ReadBoxes();
-    Write(m_controlId, {kMovingSpeed, 0, 0});
+    Write(m_controlId, DriveCommands::Stop());
     QSignalBlocker quiet(Ctl<QSlider>(1037));
     Ctl<QSlider>(1037)->setValue(0);
     Ctl<QLabel>(1076)->setText(QStringLiteral("0"));
@@ -181,8 +185,7 @@ void CDControl::OnStop() {
 
 void CDControl::OnCentre() {
     ReadBoxes();
-    int speed = std::abs(Ctl<QSlider>(1037)->value());
-    Write(m_controlId, {kGoalPosition, Low(512), High(512), Low(speed), High(speed)});
+    Write(m_controlId, DriveCommands::Centre(Ctl<QSlider>(1037)->value()));
     QSignalBlocker quiet(Ctl<QSlider>(1053));
     Ctl<QSlider>(1053)->setValue(512);
     Ctl<QLabel>(1077)->setText(QStringLiteral("512"));
@@ -192,16 +195,14 @@ void CDControl::OnSpeed() {
     ReadBoxes();
     int v = Ctl<QSlider>(1037)->value();
     Ctl<QLabel>(1076)->setText(QString::number(v));
-    uint16_t raw = EncodeSignMagnitude(v);
-    Write(m_controlId, {kMovingSpeed, Low(raw), High(raw)});
+    Write(m_controlId, DriveCommands::MovingSpeed(v));
 }
 
 void CDControl::OnPosition() {
     ReadBoxes();
     int p = Ctl<QSlider>(1053)->value();
-    int speed = std::abs(Ctl<QSlider>(1037)->value());
     Ctl<QLabel>(1077)->setText(QString::number(p));
-    Write(m_controlId, {kGoalPosition, Low(p), High(p), Low(speed), High(speed)});
+    Write(m_controlId, DriveCommands::GoalPosition(p, Ctl<QSlider>(1037)->value()));
 }
 
 // ---- settings writes ----

@@ -4,6 +4,7 @@
 #include <array>
 #include <QTimer>
 #include <memory>
+#include <span>
 
 #include "CPage.h"
 
@@ -43,6 +44,7 @@ private:
     bool ReadBoxes(bool loud = true);
     void RefreshBoxes();
     void Write(uint8_t id, std::initializer_list<uint8_t> parameters);
+    void Write(uint8_t id, std::span<const uint8_t> parameters);
     void Read(uint8_t address, uint8_t count);
     void SettingsRead();
     void OnPoll();
