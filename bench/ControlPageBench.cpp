@@ -27,6 +27,7 @@
 #include "CPseudoTerminal.h"
 #include "CVornakDlg.h"
 #include "ServoPacket.h"
+#include "SimProcess.h"
 
 namespace {
 
@@ -47,17 +48,7 @@ double CpuSeconds() {
 
 // Polls servo 1 of a vornak-sim process for the given time; returns the share of one core used.
 double PollingCpu(int seconds) {
-    std::string dir = std::filesystem::temp_directory_path() / "vornak-bench-cpu";
-    std::filesystem::create_directories(dir);
-    setenv("VORNAK_PORT_DIR", dir.c_str(), 1);
-    pid_t sim = fork();
-    if (sim == 0) {
-        int null = ::open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        execl(VORNAK_SIM, VORNAK_SIM, "--com", "1", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    for (int i = 0; i < 100 && CPortMap().Resolve(1).find(dir) == std::string::npos; ++i) usleep(20000);
+    SimProcess sim("vornak-bench-cpu", {});
 
     CVornakDlg dlg;
     dlg.show();
@@ -71,9 +62,6 @@ double PollingCpu(int seconds) {
     double wall = std::chrono::duration<double>(Clock::now() - t0).count();
     double used = CpuSeconds() - cpu0;
     std::printf("polling: position text %s after %.0f s\n", qPrintable(page->Ctl<QLabel>(1080)->text()), wall);
-    kill(sim, SIGTERM);
-    waitpid(sim, nullptr, 0);
-    std::filesystem::remove_all(dir);
     return used / wall;
 }
 

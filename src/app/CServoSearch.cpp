@@ -1,23 +1,18 @@
 #include "CServoSearch.h"
 
-#include <QCoreApplication>
-
 #include "CServoCmd.h"
 #include "CUiInvoker.h"
 #include "ServoPacket.h"
 
-CServoSearch::CServoSearch(CServoCmd& cmd, Host& host, CUiInvoker& ui,
-                           std::function<int()> openPort)
-    : m_cmd(cmd), m_host(host), m_ui(ui), m_openPort(std::move(openPort)), m_worker(ui) {}
+CServoSearch::CServoSearch(CServoCmd& cmd, Host& host, CUiInvoker& ui)
+    : m_cmd(cmd), m_host(host), m_ui(ui), m_worker(ui) {}
 
-void CServoSearch::Start(bool allRates, bool singleNode) {
-    // One search thread at a time: a stopped search may still be finishing its last steps, which
-    // need the UI thread, so keep handling events while waiting for it.
-    while (m_worker.Running())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    m_worker.Start([this, allRates, singleNode] {
+void CServoSearch::Start(bool allRates, bool singleNode, PortOpener openPort) {
+    m_worker.Cancel();
+    m_stop.store(0);
+    m_worker.Start([this, allRates, singleNode, openPort = std::move(openPort)] {
         if (allRates)
-            AllRatesSearch(singleNode);
+            AllRatesSearch(singleNode, openPort);
         else
             FixedRateSearch(singleNode);
     });
@@ -26,7 +21,7 @@ void CServoSearch::Start(bool allRates, bool singleNode) {
 void CServoSearch::Ui(std::function<void()> call) { m_ui.Call(std::move(call)); }
 
 void CServoSearch::Progress(const QString& text) {
-    Ui([this, text] { m_host.ProgressLine(text); });
+    m_ui.Post([this, text] { m_host.ProgressLine(text); });
 }
 
 void CServoSearch::PingAll(bool singleNode) {
@@ -37,11 +32,17 @@ void CServoSearch::PingAll(bool singleNode) {
         return;
     }
     if (!Stopped()) {
+        // IDs 0 to 49 are queued at once, then one every step. Each step ends at its own deadline,
+        // so the time spent sending and posting the line is part of the step, not added to it.
+        auto due = std::chrono::steady_clock::now();
         for (int id = 0;; ++id) {
             m_cmd.SendPacket(static_cast<uint8_t>(id), ServoPacket::kPing, {});
             Progress(QStringLiteral("Pinging ID:%1 servo...").arg(id));
-            if (Stopped() || Quitting()) break;
-            if (id >= 50) Pause(10);  // IDs 0 to 49 are queued at once, then one every 10 ms
+            if (Stopped() || Cancelled()) break;
+            if (id >= 50) {
+                due += kPingStep;
+                m_worker.PauseUntil(due);
+            }
             if (id >= 253 || Stopped()) break;
         }
     }
@@ -54,9 +55,10 @@ void CServoSearch::FixedRateSearch(bool singleNode) {
     Progress(QStringLiteral("Scan finished"));
 }
 
-void CServoSearch::AllRatesSearch(bool singleNode) {
+void CServoSearch::AllRatesSearch(bool singleNode, const PortOpener& openPort) {
     for (int rate : kRates) {
         Pause(50);
+        if (Cancelled()) return;
         m_currentBaud.store(rate);
         Progress(QStringLiteral("Current buadrate:%1").arg(rate));
         Progress(QString());
@@ -64,11 +66,13 @@ void CServoSearch::AllRatesSearch(bool singleNode) {
         if (Stopped()) break;
         if (m_cmd.IsOpen()) {
             Pause(900);
+            if (Cancelled()) return;
             m_cmd.Close();
             Ui([this] { m_host.SetLamp(false); });
         }
         m_cmd.SetBaudRate(static_cast<uint32_t>(rate));
-        if (Quitting() || !m_openPort()) {
+        if (Cancelled()) return;
+        if (!openPort()) {
             m_cmd.Close();
             return;
         }
@@ -77,7 +81,7 @@ void CServoSearch::AllRatesSearch(bool singleNode) {
     }
 
     Pause(1000);
-    if (Quitting()) return;
+    if (Cancelled()) return;
     int rate = 0;
     Ui([this, &rate] { rate = m_host.LastListedBaud(); });
     if (rate == 0) rate = 1000000;
@@ -86,8 +90,9 @@ void CServoSearch::AllRatesSearch(bool singleNode) {
         Ui([this] { m_host.SetLamp(false); });
         Pause(100);
     }
+    if (Cancelled()) return;
     m_cmd.SetBaudRate(static_cast<uint32_t>(rate));
-    if (Quitting() || !m_openPort()) {
+    if (!openPort()) {
         m_cmd.Close();
         Ui([this] { m_host.SetPortButton(TextPairs::kOpen); });
         return;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <functional>
 
 #include "CWorkerThread.h"
@@ -13,8 +14,8 @@ class CUiInvoker;
 
 // The search thread: pings one broadcast ID or every ID from 0 to 253, at one baud rate or at each
 // of six in turn, reopening the port between rates. The main window starts and stops it; answers
-// reach the main window's own reply assembler. Window changes go through the host, each one a
-// synchronous call on the UI thread.
+// reach the main window's own reply assembler. Window changes go through the host on the UI
+// thread: progress lines are posted (the thread keeps its pace), the rest are synchronous calls.
 class CServoSearch {
 public:
     // Called on the UI thread.
@@ -29,40 +30,42 @@ public:
         virtual int LastListedBaud() = 0;
     };
 
+    // Opens the port chosen when the search started at the command object's baud rate (1 = opened).
+    using PortOpener = std::function<int()>;
+
     // The order in which the all-rates search tries the rates.
     static constexpr std::array<int, 6> kRates{1000000, 500000, 250000, 115200, 19200, 57600};
+    // From ID 50 on, one ping per step of the ID loop.
+    static constexpr std::chrono::milliseconds kPingStep{10};
 
-    // openPort opens the chosen port at the command object's baud rate (1 = opened).
-    CServoSearch(CServoCmd& cmd, Host& host, CUiInvoker& ui, std::function<int()> openPort);
+    CServoSearch(CServoCmd& cmd, Host& host, CUiInvoker& ui);
 
-    // Starts the search thread; a thread still finishing a stopped search is waited for first.
-    void Start(bool allRates, bool singleNode);
+    // Ends a search thread that is still finishing (a stopped all-rates search runs its closing
+    // steps): none of its steps happens after this returns. UI thread; returns within
+    // milliseconds, since every wait of the thread ends at once.
+    void Cancel() { m_worker.Cancel(); }
+    // Clears the stop flag and starts the search thread with its own port opener (a thread still
+    // running is cancelled first).
+    void Start(bool allRates, bool singleNode, PortOpener openPort);
     void Stop() { m_stop.store(1); }
     bool Stopped() const { return m_stop.load() != 0; }
     bool Running() const { return m_worker.Running(); }
-    // Waits for the thread after releasing every wait it may sit in (program end).
-    void Shutdown() {
-        m_stop.store(1);
-        m_worker.Shutdown();
-    }
 
     int CurrentBaud() const { return m_currentBaud.load(); }
     void SetCurrentBaud(int rate) { m_currentBaud.store(rate); }
 
 private:
     void FixedRateSearch(bool singleNode);
-    void AllRatesSearch(bool singleNode);
+    void AllRatesSearch(bool singleNode, const PortOpener& openPort);
     void PingAll(bool singleNode);
     void Progress(const QString& text);
     void Ui(std::function<void()> call);
-    // Sleeps unless the program is ending.
     void Pause(int milliseconds) { m_worker.Pause(milliseconds); }
-    bool Quitting() const { return m_worker.Quitting(); }
+    bool Cancelled() const { return m_worker.Cancelled(); }
 
     CServoCmd& m_cmd;
     Host& m_host;
     CUiInvoker& m_ui;
-    std::function<int()> m_openPort;
     std::atomic<int> m_stop{0};
     std::atomic<int> m_currentBaud{1000000};
     CWorkerThread m_worker;

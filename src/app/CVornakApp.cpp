@@ -1,17 +1,23 @@
 #include "CVornakApp.h"
 
+#include <QElapsedTimer>
+
+#include "CFirstFrameQuit.h"
 #include "CResourceModule.h"
 #include "CVornakDlg.h"
 #include "TextPairs.h"
 
 CVornakApp::CVornakApp() { TextPairs::SetLanguageFlag(m_languageFlag); }
 
-int CVornakApp::InitInstance(const QString& packPath) {
+int CVornakApp::InitInstance(const QString& packPath, bool quitAfterFirstFrame) {
+    QElapsedTimer started;
+    started.start();
     // Without the pack the program runs on its own (Chinese) resources; the texts that code sets
     // stay English. Nothing is reported.
     if (m_languageFlag == 0) CResourceModule::Current().LoadPack(packPath);
     CVornakDlg dialog;
     dialog.move(0, 0);
+    if (quitAfterFirstFrame) new CFirstFrameQuit(&dialog, started);
     dialog.exec();
     return 0;
 }

@@ -8,8 +8,9 @@
 class CVornakApp {
 public:
     CVornakApp();
-    // Start-up: returns the process exit code once the main window has closed.
-    int InitInstance(const QString& packPath);
+    // Start-up: returns the process exit code once the main window has closed. With
+    // quitAfterFirstFrame the window closes itself after its first painted frame.
+    int InitInstance(const QString& packPath, bool quitAfterFirstFrame = false);
     int LanguageFlag() const { return m_languageFlag; }
 
 private:

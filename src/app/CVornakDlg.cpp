@@ -62,7 +62,7 @@ constexpr int kPageButtons[] = {1012, 1013, 1014, 1015, 1016, 1018, 1020};
 
 CVornakDlg::CVornakDlg(QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::FramelessWindowHint),
-      m_search(m_cmd, *this, m_ui, [this] { return OpenPort(); }) {
+      m_search(m_cmd, *this, m_ui) {
     const auto& module = CResourceModule::Current();
     m_openLamp = module.LoadIcon(kOpenLampIcon);
     m_closedLamp = module.LoadIcon(kClosedLampIcon);
@@ -91,7 +91,7 @@ CVornakDlg::CVornakDlg(QWidget* parent)
 }
 
 CVornakDlg::~CVornakDlg() {
-    m_search.Shutdown();
+    m_search.Cancel();
     m_cmd.SetReceiver(nullptr);
     m_bridge.reset();  // closes the port: no byte reaches a page from here on
     // The pages go before the command object they use (an upload task stops with its page).
@@ -180,9 +180,11 @@ bool CVornakDlg::TakeOver() {
     return false;
 }
 
-int CVornakDlg::OpenPort() {
-    return m_portPath.isEmpty() ? m_cmd.Open(m_portNumber)
-                                : m_cmd.OpenPath(m_portPath.toStdString());
+int CVornakDlg::OpenPort() { return PortOpener()(); }
+
+CServoSearch::PortOpener CVornakDlg::PortOpener() {
+    if (m_portPath.isEmpty()) return [this, number = m_portNumber] { return m_cmd.Open(number); };
+    return [this, path = m_portPath.toStdString()] { return m_cmd.OpenPath(path); };
 }
 
 int CVornakDlg::BaudBoxRate() const { return Ctl<QComboBox>(1036)->currentText().trimmed().toInt(); }
@@ -328,6 +330,8 @@ void CVornakDlg::OnSearchButton() {
 }
 
 void CVornakDlg::StartSearch() {
+    // A stopped search may still be in its closing steps: end it before this one changes anything.
+    m_search.Cancel();
     bool allRates = m_searchMode == 1;
     m_search.SetCurrentBaud(allRates ? CServoSearch::kRates[0] : BaudBoxRate());
     if (m_cmd.IsOpen()) {
@@ -356,7 +360,7 @@ void CVornakDlg::StartSearch() {
         ProgressLine(QStringLiteral("Current Com:%1, baudrate:%2").arg(m_portNumber).arg(m_search.CurrentBaud()));
         ProgressLine(QString());
     }
-    m_search.Start(allRates, singleNode);
+    m_search.Start(allRates, singleNode, PortOpener());
 }
 
 void CVornakDlg::StopSearch() {
@@ -384,8 +388,7 @@ void CVornakDlg::ProgressLine(const QString& text) {
     auto* progress = Ctl<QListWidget>(1021);
     if (progress->isHidden()) return;
     progress->addItem(text);
-    progress->setCurrentRow(progress->count() - 1);
-    progress->update();
+    progress->setCurrentRow(progress->count() - 1);  // scrolls it into view; painted with the next frame
 }
 
 void CVornakDlg::SetLamp(bool open) {

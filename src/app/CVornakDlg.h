@@ -90,6 +90,8 @@ private:
     // Copies the port box and the search mode into the fields; false after a bad entry.
     bool TakeOver();
     int OpenPort();
+    // Opens the port chosen in the port box now, whatever the box says later.
+    CServoSearch::PortOpener PortOpener();
     int BaudBoxRate() const;
     void ShowPortFailure(const QString& text);
     QString PortTip() const;

@@ -22,8 +22,11 @@ int main(int argc, char* argv[]) {
         QStringLiteral("Run on a simulated servo bus as COM 1: servos 1-4 at 1000000 baud, 5 at 115200, 6 at 57600."));
     const QCommandLineOption trace(QStringLiteral("trace"),
         QStringLiteral("With --simulate: print every packet on the simulated bus."));
+    const QCommandLineOption quitAfterFirstFrame(QStringLiteral("quit-after-first-frame"),
+        QStringLiteral("Close by itself once the window has painted its first frame (a start-up check)."));
     parser.addOption(simulate);
     parser.addOption(trace);
+    parser.addOption(quitAfterFirstFrame);
     parser.process(application);
 
     CSimulation simulation;
@@ -33,5 +36,6 @@ int main(int argc, char* argv[]) {
     }
 
     CVornakApp app;
-    return app.InitInstance(QApplication::applicationDirPath() + QStringLiteral("/EnDll.rcc"));
+    return app.InitInstance(QApplication::applicationDirPath() + QStringLiteral("/EnDll.rcc"),
+                            parser.isSet(quitAfterFirstFrame));
 }

@@ -51,7 +51,7 @@ public:
     void Start(CSerialCom& port, std::string path, int attempts);
     bool Running() const { return m_worker.Running(); }
     // Ends the task at its next wait and joins it (program end).
-    void Shutdown() { m_worker.Shutdown(); }
+    void Shutdown() { m_worker.Cancel(); }
 
     // Fills block with number n: SOH, n, 255 - n, the data area as it stands, CRC high, low.
     static void Seal(Block& block, uint8_t number);
@@ -64,7 +64,7 @@ private:
     void Queue(const uint8_t* bytes, int length);
     void Ui(const std::function<void(Host&)>& call);
     void Pause(int milliseconds) { m_worker.Pause(milliseconds); }
-    bool Quitting() const { return m_worker.Quitting(); }
+    bool Quitting() const { return m_worker.Cancelled(); }
 
     CSerialCom* m_port = nullptr;
     Flags& m_flags;

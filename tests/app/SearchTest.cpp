@@ -29,6 +29,10 @@ bool Finished(CVornakDlg& dlg) {
     return progress->count() > 0 && progress->item(progress->count() - 1)->text() == "Scan finished";
 }
 
+int Count(CVornakDlg& dlg, const QString& line) {
+    return static_cast<int>(dlg.Ctl<QListWidget>(1021)->findItems(line, Qt::MatchStartsWith).size());
+}
+
 void StartSearch(SimShell& shell, bool singleNode, bool allRates) {
     shell.dlg->Ctl<QCheckBox>(1031)->setChecked(singleNode);
     shell.dlg->Ctl<QRadioButton>(allRates ? 1006 : 1005)->setChecked(true);
@@ -80,6 +84,65 @@ private slots:
         auto sent = shell.Sent();
         QVERIFY(std::find(sent.begin(), sent.end(), "→ 45 PING") != sent.end());
         QVERIFY(ListOf(*shell.dlg).empty());
+    }
+
+    // A technician searches again and again in one run, with Stop in between (also in the middle
+    // of a search): every search pings and lists what answers at its own rates.
+    void SearchesInARowInOneRun() {
+        SimShell shell({"1@1000000", "5@115200", "7@57600"});
+        auto& dlg = *shell.dlg;
+        StartSearch(shell, true, false);
+        QVERIFY(SimShell::RunUntil([&] { return Finished(dlg); }, 3000));
+        QTRY_COMPARE_WITH_TIMEOUT(ListOf(dlg), (Listed{{1, 1000000}}), 2000);
+        shell.Press(1011);
+
+        StartSearch(shell, false, true);
+        QVERIFY(SimShell::RunUntil([&] { return Finished(dlg); }, 60000));
+        QCOMPARE(ListOf(dlg), (Listed{{1, 1000000}, {5, 115200}, {7, 57600}}));
+        QCOMPARE(Count(dlg, "Pinging ID:253 servo..."), 6);
+        QVERIFY(dlg.Command().IsOpen());
+        QCOMPARE(dlg.Command().BaudRate(), 57600u);
+        shell.Press(1011);
+
+        dlg.Ctl<QComboBox>(1036)->setEditText(QStringLiteral("115200"));
+        StartSearch(shell, false, false);
+        QVERIFY(SimShell::RunUntil([&] { return Finished(dlg); }, 8000));
+        QCOMPARE(ListOf(dlg), (Listed{{5, 115200}}));
+        shell.Press(1011);
+
+        // Stop in the ID loop, and search again at once while the stopped thread still waits.
+        dlg.Ctl<QComboBox>(1036)->setEditText(QStringLiteral("1000000"));
+        StartSearch(shell, false, false);
+        QVERIFY(SimShell::RunUntil([&] { return Count(dlg, "Pinging ID:60 servo...") > 0; }, 3000));
+        shell.Press(1011);
+        shell.Press(1011);
+        QVERIFY(SimShell::RunUntil([&] { return Finished(dlg); }, 8000));
+        QCOMPARE(ListOf(dlg), (Listed{{1, 1000000}}));
+        QCOMPARE(Count(dlg, "Scan finished"), 1);
+        QCOMPARE(Count(dlg, "Pinging ID:0 servo..."), 1);
+    }
+
+    // A new search begins while the stopped all-rates thread is still in its passes or its
+    // closing steps (which reopen the port and write "Scan finished"): none of the old thread's
+    // steps may act on the new search.
+    void ANewSearchIsNotTouchedByTheStoppedAllRatesSearch() {
+        SimShell shell({"1@1000000", "5@115200"});
+        auto& dlg = *shell.dlg;
+        StartSearch(shell, true, true);
+        QVERIFY(SimShell::RunUntil([&] { return Count(dlg, "Current buadrate:500000") > 0; }, 5000));
+        shell.Press(1011);
+        dlg.Ctl<QComboBox>(1036)->setEditText(QStringLiteral("115200"));
+        StartSearch(shell, false, false);
+        QVERIFY(SimShell::RunUntil([&] { return Finished(dlg); }, 8000));
+        SimShell::Run(2500);  // longer than the old thread's closing steps would take
+        QCOMPARE(ListOf(dlg), (Listed{{5, 115200}}));
+        QCOMPARE(Count(dlg, "Scan finished"), 1);
+        QCOMPARE(Count(dlg, "Current buadrate"), 0);
+        QCOMPARE(Count(dlg, "Current Com:3, baudrate:115200"), 1);
+        QVERIFY(dlg.Command().IsOpen());
+        QCOMPARE(dlg.Command().BaudRate(), 115200u);
+        QCOMPARE(dlg.Ctl<QComboBox>(1036)->currentText(), QStringLiteral("115200"));
+        QCOMPARE(dlg.Ctl<QPushButton>(1010)->text(), QStringLiteral("Close"));
     }
 
     void AllRatesEndsAtTheRateOfTheLastServoFound() {

@@ -9,6 +9,12 @@
 // A periodic timer whose ticks run on a thread of their own, at a steady period (ticks do not
 // drift: each is due one period after the previous one was due). Stop() waits until the thread has
 // ended; it may be called from any thread but a tick itself.
+//
+// What a tick may touch: values handed to it before Start (captured copies), atomics and
+// snapshots that the owner's thread writes when a field changes, and thread-safe senders such as
+// CServoCmd::SendPacket. What it must never do: wait for the thread that calls Stop() (a
+// synchronous call into the UI thread, reading a widget, taking a lock that thread holds while it
+// stops the timer). Stop() joins the tick thread, so such a wait is a deadlock.
 class CPeriodicTimer {
 public:
     CPeriodicTimer() = default;
