@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kTemplate = 137;
 constexpr int kPicture = 190;
-constexpr int kLockedButtons[] = {1041, 1018, 1019, 1020, 1017};
 constexpr int kMaxBarRange = 65535;  // the bar's bounds are 16-bit
 
 QString FromNarrow(const std::string& narrow) {
@@ -30,12 +29,18 @@ QString FromNarrow(const std::string& narrow) {
 
 CDDload::CDDload(QWidget* parent)
     : CPage(kTemplate, kPicture, parent), m_task(m_flags, *this, m_ui) {
-    connect(Ctl<QPushButton>(1019), &QPushButton::clicked, this, &CDDload::OnBrowse);
-    connect(Ctl<QPushButton>(1017), &QPushButton::clicked, this, &CDDload::OnClear);
-    connect(Ctl<QPushButton>(1041), &QPushButton::clicked, this, &CDDload::OnRestart);
-    connect(Ctl<QPushButton>(1018), &QPushButton::clicked, this, &CDDload::OnUpgrade);
-    connect(Ctl<QPushButton>(1020), &QPushButton::clicked, this, &CDDload::OnFactoryReset);
-    connect(Ctl<QCheckBox>(1005), &QCheckBox::clicked, this, &CDDload::ReadBoxes);
+    Boxes()
+        .Int(m_attemptsBox, m_attempts)
+        .Text(m_pathBox, m_path)
+        .Byte(m_idBox, m_id)
+        .Text(m_logBox, m_logView)
+        .Check(m_hexBox, m_hexDisplay);
+    connect(m_browse, &QPushButton::clicked, this, &CDDload::OnBrowse);
+    connect(m_clear, &QPushButton::clicked, this, &CDDload::OnClear);
+    connect(m_restart, &QPushButton::clicked, this, &CDDload::OnRestart);
+    connect(m_upgrade, &QPushButton::clicked, this, &CDDload::OnUpgrade);
+    connect(m_factoryReset, &QPushButton::clicked, this, &CDDload::OnFactoryReset);
+    connect(m_hexBox, &QCheckBox::clicked, this, [this] { ReadBoxes(); });
     ProgressSetUp(0);
     RefreshBoxes();
 }
@@ -46,23 +51,6 @@ void CDDload::SetMainWindowHooks(std::function<void(uint8_t)> bootLoaderRestart,
                                  std::function<void(bool)> lockOut) {
     m_bootLoaderRestart = std::move(bootLoaderRestart);
     m_mainLockOut = std::move(lockOut);
-}
-
-bool CDDload::ReadBoxes() {
-    if (!ReadIntBox(1035, m_attempts)) return false;
-    m_path = Ctl<QLineEdit>(1034)->text();
-    if (!ReadByteBox(1037, m_id)) return false;
-    m_logView = Ctl<QPlainTextEdit>(1039)->toPlainText();
-    m_hexDisplay = Ctl<QCheckBox>(1005)->isChecked() ? 1 : 0;
-    return true;
-}
-
-void CDDload::RefreshBoxes() {
-    Ctl<QLineEdit>(1035)->setText(QString::number(m_attempts));
-    Ctl<QLineEdit>(1034)->setText(m_path);
-    Ctl<QLineEdit>(1037)->setText(QString::number(m_id));
-    Ctl<QPlainTextEdit>(1039)->setPlainText(m_logView);
-    Ctl<QCheckBox>(1005)->setChecked(m_hexDisplay != 0);
 }
 
 void CDDload::SelectServo(uint8_t id) {
@@ -90,7 +78,7 @@ void CDDload::OnServoByte(uint8_t byte) {
 
 // Replacing the text resets the view to its top: bring the newest text into view instead.
 void CDDload::ShowLog() {
-    auto* bar = Ctl<QPlainTextEdit>(1039)->verticalScrollBar();
+    auto* bar = m_logBox->verticalScrollBar();
     bar->setValue(bar->maximum());
 }
 
@@ -98,7 +86,7 @@ void CDDload::OnBrowse() {
     QString path = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("BIN (*.bin)"));
     if (path.isEmpty()) return;
     m_path = path;
-    Ctl<QLineEdit>(1034)->setText(path);
+    m_pathBox->setText(path);
 }
 
 void CDDload::OnClear() {
@@ -109,7 +97,7 @@ void CDDload::OnClear() {
 }
 
 void CDDload::OnRestart() {
-    uint8_t id = static_cast<uint8_t>(Ctl<QLineEdit>(1037)->text().trimmed().toInt());
+    uint8_t id = static_cast<uint8_t>(m_idBox->text().trimmed().toInt());
     if (m_bootLoaderRestart) m_bootLoaderRestart(id);
     const uint8_t request = CUploadTask::kRequest;
     if (Command()) Command()->QueueBlock(1, &request);
@@ -137,7 +125,7 @@ void CDDload::OnUpgrade() {
 }
 
 void CDDload::LockOut(bool enabled) {
-    for (int id : kLockedButtons) Ctl<QWidget>(id)->setEnabled(enabled);
+    for (QPushButton* button : {m_restart, m_upgrade, m_browse, m_factoryReset, m_clear}) button->setEnabled(enabled);
     if (m_mainLockOut) m_mainLockOut(enabled);
 }
 
@@ -146,21 +134,19 @@ void CDDload::LockOut(bool enabled) {
 void CDDload::ProgressSetUp(int64_t blocks) {
     m_progressBlocks = blocks;
     m_progressSteps = 0;
-    auto* bar = Ctl<QProgressBar>(1036);
-    bar->setRange(0, static_cast<int>(std::clamp<int64_t>(blocks, 1, kMaxBarRange)));
-    bar->setValue(0);
+    m_progress->setRange(0, static_cast<int>(std::clamp<int64_t>(blocks, 1, kMaxBarRange)));
+    m_progress->setValue(0);
 }
 
 void CDDload::ProgressStep() {
     ++m_progressSteps;
-    auto* bar = Ctl<QProgressBar>(1036);
-    const int64_t range = bar->maximum();
+    const int64_t range = m_progress->maximum();
     int64_t value = m_progressBlocks == 0 ? range : m_progressSteps * range / m_progressBlocks;
-    bar->setValue(static_cast<int>(std::min(value, range)));
+    m_progress->setValue(static_cast<int>(std::min(value, range)));
 }
 
 void CDDload::AppendFailureText() {
     m_log += NarrowText::FromUtf8("下载失败");
     m_logView = FromNarrow(m_log);
-    Ctl<QPlainTextEdit>(1039)->setPlainText(m_logView);
+    m_logBox->setPlainText(m_logView);
 }

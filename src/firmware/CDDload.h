@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QString>
 #include <functional>
 #include <string>
@@ -31,9 +36,6 @@ public:
     const std::string& LogText() const { return m_log; }
     const CUploadTask::Flags& Flags() const { return m_flags; }
     bool Uploading() const { return m_task.Running(); }
-    // Copies the boxes into the stored values; false after a bad entry (the rest keep theirs).
-    bool ReadBoxes();
-    void RefreshBoxes();
 
 private:
     void OnBrowse();
@@ -48,6 +50,19 @@ private:
     void ProgressSetUp(int64_t blocks) override;
     void ProgressStep() override;
     void AppendFailureText() override;
+
+    // Controls of template 137.
+    QLineEdit* const m_idBox = Control<QLineEdit>(1037);
+    QLineEdit* const m_pathBox = Control<QLineEdit>(1034);
+    QPushButton* const m_browse = Control<QPushButton>(1019);
+    QLineEdit* const m_attemptsBox = Control<QLineEdit>(1035);
+    QPushButton* const m_restart = Control<QPushButton>(1041);
+    QPushButton* const m_upgrade = Control<QPushButton>(1018);
+    QPushButton* const m_factoryReset = Control<QPushButton>(1020);
+    QCheckBox* const m_hexBox = Control<QCheckBox>(1005);
+    QPushButton* const m_clear = Control<QPushButton>(1017);
+    QPlainTextEdit* const m_logBox = Control<QPlainTextEdit>(1039);
+    QProgressBar* const m_progress = Control<QProgressBar>(1036);
 
     int m_attempts = kDefaultAttempts;
     QString m_path;

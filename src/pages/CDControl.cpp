@@ -32,10 +32,6 @@ constexpr int kGreenLamp = 134;
 constexpr int kPollMs = 100;
 constexpr int kMaxPosition = 1023;
 
-// Lamp controls from ERR bit 6 down to bit 0.
-constexpr int kLamps[7] = {1064, 1065, 1067, 1068, 1075, 1078, 1079};
-
-
 }  // namespace
 
 CDControl::CDControl(QWidget* parent) : CPage(kTemplate, kPicture, parent) {
@@ -44,47 +40,51 @@ CDControl::CDControl(QWidget* parent) : CPage(kTemplate, kPicture, parent) {
     m_redLamp = module.LoadIcon(kRedLamp);
     m_greenLamp = module.LoadIcon(kGreenLamp);
 
+    Boxes()
+        .Byte(m_settingsIdBox, m_settingsId)
+        .Byte(m_returnDelayBox, m_returnDelay)
+        .Byte(m_controlIdBox, m_controlId)
+        .Radio({m_servoMode, m_motorMode}, m_driveMode);
     RefreshBoxes();
-    Ctl<QComboBox>(1036)->setCurrentIndex(0);
-    Ctl<QComboBox>(1038)->setCurrentIndex(0);
-    Ctl<QCheckBox>(1069)->setChecked(true);
-    for (int id : {1037, 1053}) {
-        auto* slider = Ctl<QSlider>(id);
+    m_baudList->setCurrentIndex(0);
+    m_returnLevelList->setCurrentIndex(0);
+    m_torque->setChecked(true);
+    for (QSlider* slider : {m_speed, m_position}) {
         slider->setRange(0, kMaxPosition);
         slider->setValue(512);
     }
-    for (int lamp : kLamps) {
-        Ctl<QLabel>(lamp)->setPixmap(m_greenLamp);
-        Ctl<QLabel>(lamp)->setAccessibleDescription(QStringLiteral("off"));
+    for (QLabel* lamp : m_lamps) {
+        lamp->setPixmap(m_greenLamp);
+        lamp->setAccessibleDescription(QStringLiteral("off"));
     }
-    Ctl<QLineEdit>(1035)->setValidator(
+    m_settingsIdBox->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
 
     m_poll.setInterval(kPollMs);
     connect(&m_poll, &QTimer::timeout, this, &CDControl::OnPoll);
 
-    connect(Ctl<QCheckBox>(1069), &QCheckBox::clicked, this, [this](bool on) {
+    connect(m_torque, &QCheckBox::clicked, this, [this](bool on) {
         ReadBoxes();
         Write(m_controlId, DriveCommands::TorqueEnable(on));
     });
-    connect(Ctl<QCheckBox>(1070), &QCheckBox::clicked, this, [this](bool on) {
+    connect(m_led, &QCheckBox::clicked, this, [this](bool on) {
         ReadBoxes();
         Write(m_controlId, {kLed, static_cast<uint8_t>(on)});
     });
-    connect(Ctl<QRadioButton>(1003), &QRadioButton::clicked, this, [this] { SetMode(0, true); });
-    connect(Ctl<QRadioButton>(1004), &QRadioButton::clicked, this, [this] { SetMode(1, true); });
-    connect(Ctl<QPushButton>(1041), &QPushButton::clicked, this, &CDControl::OnStop);
-    connect(Ctl<QPushButton>(1054), &QPushButton::clicked, this, &CDControl::OnCentre);
-    connect(Ctl<QSlider>(1037), &QSlider::valueChanged, this, &CDControl::OnSpeed);
-    connect(Ctl<QSlider>(1037), &QSlider::sliderReleased, this, &CDControl::OnSpeed);
-    connect(Ctl<QSlider>(1053), &QSlider::valueChanged, this, &CDControl::OnPosition);
-    connect(Ctl<QSlider>(1053), &QSlider::sliderReleased, this, &CDControl::OnPosition);
-    connect(Ctl<QPushButton>(1015), &QPushButton::clicked, this, &CDControl::OnWriteId);
-    connect(Ctl<QPushButton>(1020), &QPushButton::clicked, this, &CDControl::OnWriteBaud);
-    connect(Ctl<QPushButton>(1016), &QPushButton::clicked, this, &CDControl::OnWriteReturnLevel);
-    connect(Ctl<QPushButton>(1017), &QPushButton::clicked, this, &CDControl::OnWriteReturnDelay);
-    connect(Ctl<QPushButton>(1055), &QPushButton::clicked, this, [this] {
-        if (m_owner) m_owner->SyncWrite(Ctl<QSlider>(1053)->value(), Ctl<QSlider>(1037)->value());
+    connect(m_servoMode, &QRadioButton::clicked, this, [this] { SetMode(0, true); });
+    connect(m_motorMode, &QRadioButton::clicked, this, [this] { SetMode(1, true); });
+    connect(m_stop, &QPushButton::clicked, this, &CDControl::OnStop);
+    connect(m_centre, &QPushButton::clicked, this, &CDControl::OnCentre);
+    connect(m_speed, &QSlider::valueChanged, this, &CDControl::OnSpeed);
+    connect(m_speed, &QSlider::sliderReleased, this, &CDControl::OnSpeed);
+    connect(m_position, &QSlider::valueChanged, this, &CDControl::OnPosition);
+    connect(m_position, &QSlider::sliderReleased, this, &CDControl::OnPosition);
+    connect(m_writeId, &QPushButton::clicked, this, &CDControl::OnWriteId);
+    connect(m_writeBaud, &QPushButton::clicked, this, &CDControl::OnWriteBaud);
+    connect(m_writeReturnLevel, &QPushButton::clicked, this, &CDControl::OnWriteReturnLevel);
+    connect(m_writeReturnDelay, &QPushButton::clicked, this, &CDControl::OnWriteReturnDelay);
+    connect(m_syncWrite, &QPushButton::clicked, this, [this] {
+        if (m_owner) m_owner->SyncWrite(m_position->value(), m_speed->value());
     });
 
     Assembler().SetHandler(3, [this](const CReplyAssembler::Body& b) { OnTorqueReply(b); });
@@ -92,22 +92,7 @@ CDControl::CDControl(QWidget* parent) : CPage(kTemplate, kPicture, parent) {
     Assembler().SetHandler(15, [this](const CReplyAssembler::Body& b) { OnSettingsReply(b); });
 }
 
-// ---- boxes ----
-
-bool CDControl::ReadBoxes(bool loud) {
-    if (!ReadByteBox(1035, m_settingsId, loud) || !ReadByteBox(1039, m_returnDelay, loud) ||
-        !ReadByteBox(1000, m_controlId, loud))
-        return false;
-    m_driveMode = Ctl<QRadioButton>(1004)->isChecked() ? 1 : 0;
-    return true;
-}
-
-void CDControl::RefreshBoxes() {
-    Ctl<QLineEdit>(1035)->setText(QString::number(m_settingsId));
-    Ctl<QLineEdit>(1039)->setText(QString::number(m_returnDelay));
-    Ctl<QLineEdit>(1000)->setText(QString::number(m_controlId));
-    Ctl<QRadioButton>(m_driveMode == 1 ? 1004 : 1003)->setChecked(true);
-}
+uint8_t CDControl::SelectedServo() const { return m_owner ? m_owner->SelectedServoId() : 0; }
 
 // ---- sending ----
 
@@ -161,13 +146,12 @@ void CDControl::OnPoll() {
 void CDControl::SetMode(int mode, bool send) {
     if (send) ReadBoxes();
     m_driveMode = mode;
-    auto* speed = Ctl<QSlider>(1037);
     {
-        QSignalBlocker quiet(speed);  // a value clipped to the new range sends nothing
-        speed->setRange(mode == 1 ? -kMaxPosition : 0, kMaxPosition);
+        QSignalBlocker quiet(m_speed);  // a value clipped to the new range sends nothing
+        m_speed->setRange(mode == 1 ? -kMaxPosition : 0, kMaxPosition);
     }
-    Ctl<QSlider>(1053)->setEnabled(mode == 0);
-    Ctl<QRadioButton>(mode == 1 ? 1004 : 1003)->setChecked(true);
+    m_position->setEnabled(mode == 0);
+    (mode == 1 ? m_motorMode : m_servoMode)->setChecked(true);
     if (!send) return;
     if (mode == 1)
         Write(m_controlId, DriveCommands::MotorMode());
@@ -178,31 +162,31 @@ void CDControl::SetMode(int mode, bool send) {
 void CDControl::OnStop() {
     ReadBoxes();
     Write(m_controlId, DriveCommands::Stop());
-    QSignalBlocker quiet(Ctl<QSlider>(1037));
-    Ctl<QSlider>(1037)->setValue(0);
-    Ctl<QLabel>(1076)->setText(QStringLiteral("0"));
+    QSignalBlocker quiet(m_speed);
+    m_speed->setValue(0);
+    m_speedText->setText(QStringLiteral("0"));
 }
 
 void CDControl::OnCentre() {
     ReadBoxes();
-    Write(m_controlId, DriveCommands::Centre(Ctl<QSlider>(1037)->value()));
-    QSignalBlocker quiet(Ctl<QSlider>(1053));
-    Ctl<QSlider>(1053)->setValue(512);
-    Ctl<QLabel>(1077)->setText(QStringLiteral("512"));
+    Write(m_controlId, DriveCommands::Centre(m_speed->value()));
+    QSignalBlocker quiet(m_position);
+    m_position->setValue(512);
+    m_positionText->setText(QStringLiteral("512"));
 }
 
 void CDControl::OnSpeed() {
     ReadBoxes();
-    int v = Ctl<QSlider>(1037)->value();
-    Ctl<QLabel>(1076)->setText(QString::number(v));
+    int v = m_speed->value();
+    m_speedText->setText(QString::number(v));
     Write(m_controlId, DriveCommands::MovingSpeed(v));
 }
 
 void CDControl::OnPosition() {
     ReadBoxes();
-    int p = Ctl<QSlider>(1053)->value();
-    Ctl<QLabel>(1077)->setText(QString::number(p));
-    Write(m_controlId, DriveCommands::GoalPosition(p, Ctl<QSlider>(1037)->value()));
+    int p = m_position->value();
+    m_positionText->setText(QString::number(p));
+    Write(m_controlId, DriveCommands::GoalPosition(p, m_speed->value()));
 }
 
 // ---- settings writes ----
@@ -214,7 +198,7 @@ void CDControl::OnWriteId() {
         RefreshBoxes();
         return;
     }
-    uint8_t current = m_owner ? m_owner->SelectedServoId() : 0;
+    uint8_t current = SelectedServo();
     if (m_settingsId == current) return;
     if (!m_owner || !m_owner->RenameSelectedServo(m_settingsId)) {
         m_settingsId = current;
@@ -228,16 +212,15 @@ void CDControl::OnWriteId() {
 
 void CDControl::OnWriteBaud() {
     ReadBoxes();
-    uint8_t current = m_owner ? m_owner->SelectedServoId() : 0;
-    int rate = Ctl<QComboBox>(1036)->currentText().toInt();
+    uint8_t current = SelectedServo();
+    int rate = m_baudList->currentText().toInt();
     Write(m_settingsId, {kBaudRate, BaudToCode(static_cast<uint32_t>(rate))});
     QThread::msleep(100);  // the servo answers at the old rate before the port changes
     if (current == m_settingsId && m_owner) m_owner->ChangeSelectedServoBaud(rate);
 }
 
 void CDControl::OnWriteReturnLevel() {
-    uint8_t current = m_owner ? m_owner->SelectedServoId() : 0;
-    Write(current, {kStatusReturnLevel, static_cast<uint8_t>(Ctl<QComboBox>(1038)->currentIndex())});
+    Write(SelectedServo(), {kStatusReturnLevel, static_cast<uint8_t>(m_returnLevelList->currentIndex())});
 }
 
 void CDControl::OnWriteReturnDelay() {
@@ -247,8 +230,7 @@ void CDControl::OnWriteReturnDelay() {
         RefreshBoxes();
         return;
     }
-    uint8_t current = m_owner ? m_owner->SelectedServoId() : 0;
-    Write(current, {kReturnDelayTime, m_returnDelay});
+    Write(SelectedServo(), {kReturnDelayTime, m_returnDelay});
 }
 
 // ---- replies ----
@@ -262,17 +244,17 @@ bool CDControl::FromSettingsServo(const CReplyAssembler::Body& body) {
 
 void CDControl::OnTorqueReply(const CReplyAssembler::Body& body) {
     if (!FromSettingsServo(body)) return;
-    Ctl<QCheckBox>(1069)->setChecked(body[3] == 1);
+    m_torque->setChecked(body[3] == 1);
 }
 
-void CDControl::ShowSignMagnitude(int id, int low, int high, int& value) {
+void CDControl::ShowSignMagnitude(QLabel* text, int low, int high, int& value) {
     SignMagnitude decoded = DecodeSignMagnitude(Word(static_cast<uint8_t>(low), static_cast<uint8_t>(high)));
     if (decoded.negative) {
         value = -decoded.magnitude;
-        Ctl<QLabel>(id)->setText(QStringLiteral("-%1").arg(decoded.magnitude));
+        text->setText(QStringLiteral("-%1").arg(decoded.magnitude));
     } else {
         value = high * 256 + low;
-        Ctl<QLabel>(id)->setText(QString::number(value));
+        text->setText(QString::number(value));
     }
 }
 
@@ -280,15 +262,15 @@ void CDControl::OnStatusReply(const CReplyAssembler::Body& body) {
     if (!FromSettingsServo(body)) return;
     const uint8_t* p = &body[3];
     m_presentPosition = p[0] + 256 * p[1];
-    Ctl<QLabel>(1080)->setText(QString::number(m_presentPosition));
-    ShowSignMagnitude(1081, p[2], p[3], m_presentSpeed);
-    ShowSignMagnitude(1082, p[4], p[5], m_presentLoad);
+    m_presentPositionText->setText(QString::number(m_presentPosition));
+    ShowSignMagnitude(m_presentSpeedText, p[2], p[3], m_presentSpeed);
+    ShowSignMagnitude(m_presentLoadText, p[4], p[5], m_presentLoad);
     m_presentVoltage = p[6] / 10.0f;
-    Ctl<QLabel>(1083)->setText(QString::asprintf("%.1f V", m_presentVoltage));
+    m_presentVoltageText->setText(QString::asprintf("%.1f V", m_presentVoltage));
     m_presentTemperature = p[7];
-    Ctl<QLabel>(1084)->setText(TextPairs::Text(TextPairs::kDegrees).arg(m_presentTemperature));
+    m_presentTemperatureText->setText(TextPairs::Text(TextPairs::kDegrees).arg(m_presentTemperature));
     for (int bit = 0; bit < 7; ++bit) {
-        auto* lamp = Ctl<QLabel>(kLamps[bit]);
+        QLabel* lamp = m_lamps[bit];
         QString state = body[2] & kErrorBits[bit].mask ? QStringLiteral("on") : QStringLiteral("off");
         if (lamp->accessibleDescription() == state) continue;  // unchanged: no repaint
         lamp->setPixmap(state == QLatin1String("on") ? m_redLamp : m_greenLamp);
@@ -300,15 +282,12 @@ void CDControl::OnStatusReply(const CReplyAssembler::Body& body) {
 void CDControl::OnSettingsReply(const CReplyAssembler::Body& body) {
     if (!FromSettingsServo(body)) return;
     const uint8_t* p = &body[3];
-    if (auto baud = CodeToBaud(p[0])) {
-        auto* list = Ctl<QComboBox>(1036);
-        list->setCurrentIndex(list->findText(QString::number(*baud)));
-    }
+    if (auto baud = CodeToBaud(p[0])) m_baudList->setCurrentIndex(m_baudList->findText(QString::number(*baud)));
     m_returnDelay = p[1];
-    Ctl<QLineEdit>(1039)->setText(QString::number(m_returnDelay));
+    m_returnDelayBox->setText(QString::number(m_returnDelay));
     bool motor = Word(p[2], p[3]) == 0 && Word(p[4], p[5]) == 0;
     SetMode(motor ? 1 : 0, false);
-    if (p[12] <= kReturnAll) Ctl<QComboBox>(1038)->setCurrentIndex(p[12]);
+    if (p[12] <= kReturnAll) m_returnLevelList->setCurrentIndex(p[12]);
 }
 
 // ---- gauges ----

@@ -1,8 +1,16 @@
 #pragma once
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QImage>
-#include <array>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
 #include <QTimer>
+#include <array>
 #include <memory>
 #include <span>
 
@@ -40,9 +48,6 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    // Copies the boxes into the fields; a bad box stops there (with the message when loud).
-    bool ReadBoxes(bool loud = true);
-    void RefreshBoxes();
     void Write(uint8_t id, std::initializer_list<uint8_t> parameters);
     void Write(uint8_t id, std::span<const uint8_t> parameters);
     void Read(uint8_t address, uint8_t count);
@@ -62,7 +67,39 @@ private:
     void OnSettingsReply(const CReplyAssembler::Body& body);
     // Reads the boxes and checks the reply's ID against the settings ID; resets on a mismatch.
     bool FromSettingsServo(const CReplyAssembler::Body& body);
-    void ShowSignMagnitude(int id, int low, int high, int& value);
+    void ShowSignMagnitude(QLabel* text, int low, int high, int& value);
+    uint8_t SelectedServo() const;
+
+    // Controls of template 136.
+    QLineEdit* const m_controlIdBox = Control<QLineEdit>(1000);
+    QCheckBox* const m_torque = Control<QCheckBox>(1069);
+    QCheckBox* const m_led = Control<QCheckBox>(1070);
+    QRadioButton* const m_servoMode = Control<QRadioButton>(1003);
+    QRadioButton* const m_motorMode = Control<QRadioButton>(1004);
+    QSlider* const m_speed = Control<QSlider>(1037);
+    QLabel* const m_speedText = Control<QLabel>(1076);
+    QPushButton* const m_stop = Control<QPushButton>(1041);
+    QSlider* const m_position = Control<QSlider>(1053);
+    QLabel* const m_positionText = Control<QLabel>(1077);
+    QPushButton* const m_centre = Control<QPushButton>(1054);
+    QPushButton* const m_syncWrite = Control<QPushButton>(1055);
+    QLineEdit* const m_settingsIdBox = Control<QLineEdit>(1035);
+    QPushButton* const m_writeId = Control<QPushButton>(1015);
+    QComboBox* const m_baudList = Control<QComboBox>(1036);
+    QPushButton* const m_writeBaud = Control<QPushButton>(1020);
+    QComboBox* const m_returnLevelList = Control<QComboBox>(1038);
+    QPushButton* const m_writeReturnLevel = Control<QPushButton>(1016);
+    QLineEdit* const m_returnDelayBox = Control<QLineEdit>(1039);
+    QPushButton* const m_writeReturnDelay = Control<QPushButton>(1017);
+    QLabel* const m_presentPositionText = Control<QLabel>(1080);
+    QLabel* const m_presentSpeedText = Control<QLabel>(1081);
+    QLabel* const m_presentLoadText = Control<QLabel>(1082);
+    QLabel* const m_presentVoltageText = Control<QLabel>(1083);
+    QLabel* const m_presentTemperatureText = Control<QLabel>(1084);
+    // Error lamps from ERR bit 6 down to bit 0.
+    const std::array<QLabel*, 7> m_lamps{Control<QLabel>(1064), Control<QLabel>(1065), Control<QLabel>(1067),
+                                         Control<QLabel>(1068), Control<QLabel>(1075), Control<QLabel>(1078),
+                                         Control<QLabel>(1079)};
 
     uint8_t m_settingsId = 1;
     uint8_t m_controlId = 1;

@@ -1,20 +1,21 @@
 #pragma once
 
 #include <QImage>
-#include <QWidget>
+#include <QPoint>
 #include <cstdint>
 #include <memory>
 
+#include "CForm.h"
 #include "CReplyAssembler.h"
 #include "IServoReceiver.h"
 
 class CServoCmd;
 
-// A page of the main window: a child built from its dialog template, placed at (215, 99) in the
-// main window, drawing the part of its own 822 x 595 picture that starts there. Controls are
-// reached by their template identifiers (Ctl<T>(1010) finds the control named "c1010").
-// Received bytes reach the page's reply assembler while the page is the receiver.
-class CPage : public QWidget, public IServoReceiver {
+// A page of the main window: a form placed at (215, 99) in the main window that draws the part of
+// its own 822 x 595 picture that starts there. It holds the command object pointer (set by the
+// main window), the selected servo, and the reply assembler that gets the received bytes while
+// the page is the receiver.
+class CPage : public CForm, public IServoReceiver {
     Q_OBJECT
 public:
     static constexpr QPoint kOrigin{215, 99};
@@ -31,17 +32,8 @@ public:
     uint8_t ServoId() const { return m_servoId; }
     void OnServoByte(uint8_t byte) override { m_assembler.OnByte(byte); }
 
-    template <typename T>
-    T* Ctl(int id) const {
-        return findChild<T*>(QStringLiteral("c%1").arg(id));
-    }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
-    // Reading a box into its stored value: false for a bad entry, which (when loud) is reported
-    // with the framework's message and gets the focus; the stored value is then left as it was.
-    bool ReadIntBox(int id, int& field, bool loud = true);
-    bool ReadByteBox(int id, uint8_t& field, bool loud = true);
     CReplyAssembler& Assembler() { return m_assembler; }
 
 private:

@@ -1,0 +1,21 @@
+#include "CForm.h"
+
+#include <QPushButton>
+#include <QtGlobal>
+
+#include "CResourceModule.h"
+
+CForm::CForm(int templateNumber, QWidget* parent) : QWidget(parent), m_template(templateNumber) {
+    if (QWidget* form = CResourceModule::Current().LoadTemplate(templateNumber, this)) {
+        form->move(0, 0);
+        resize(form->size());
+        setAccessibleName(form->windowTitle());
+    }
+    // The hidden default button keeps Enter from doing anything.
+    if (auto* ok = Ctl<QPushButton>(1)) ok->hide();
+}
+
+void CForm::MissingControl(int id, const char* kind) const {
+    qCritical("Template %d has no %s c%d", m_template, kind, id);
+    Q_ASSERT_X(false, "CForm::Control", "the template lacks a control the form needs");
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include "CBoxTable.h"
+
+// A window built from its dialog template, loaded by number from the current resource module: a
+// page of the main window (CPage) or a tool panel. A form finds the controls it works with once,
+// at construction, by their template identifiers (Control<T>(1035) is the control named "c1035"),
+// and lists its boxes once, in its fixed order, in a table (Boxes()) that ReadBoxes and
+// RefreshBoxes copy in either direction. The template's hidden default button (1) stays hidden,
+// so Enter does nothing.
+class CForm : public QWidget {
+    Q_OBJECT
+public:
+    CForm(int templateNumber, QWidget* parent);
+
+    // The control named c<id>, or null: a look-up for those outside the form (tests, tools).
+    template <typename T>
+    T* Ctl(int id) const {
+        return findChild<T*>(QStringLiteral("c%1").arg(id));
+    }
+
+    // Copies the boxes into their fields in the table's order; false after a bad box, which stops
+    // the copy (with the message and the focus in that box when loud).
+    bool ReadBoxes(bool loud = true) const { return m_boxes.Read(loud); }
+    // Copies every field into its box.
+    void RefreshBoxes() const { m_boxes.Refresh(); }
+
+protected:
+    // A control the form needs. A template without it is a fault of the program: it stops a debug
+    // build at once and is logged as critical in others.
+    template <typename T>
+    T* Control(int id) const {
+        T* control = Ctl<T>(id);
+        if (!control) MissingControl(id, T::staticMetaObject.className());
+        return control;
+    }
+    // The form's boxes, listed in its constructor.
+    CBoxTable& Boxes() { return m_boxes; }
+
+private:
+    void MissingControl(int id, const char* kind) const;
+
+    int m_template;
+    CBoxTable m_boxes;
+};
