@@ -15,7 +15,6 @@
 #include "CServoCmd.h"
 #include "ControlTable.h"
 #include "DriveCommands.h"
-#include "GaugeGeometry.h"
 #include "IServoListOwner.h"
 #include "ServoPacket.h"
 #include "TextPairs.h"
@@ -31,14 +30,23 @@ constexpr int kRedLamp = 1064;
 constexpr int kGreenLamp = 134;
 constexpr int kPollMs = 100;
 constexpr int kMaxPosition = 1023;
+constexpr int kGaugeFaceRadius = 32;  // the gauge faces of the picture, around the needles' pivots
+
+QString SignMagnitudeText(uint8_t low, uint8_t high, int& value) {
+    SignMagnitude decoded = DecodeSignMagnitude(Word(low, high));
+    if (decoded.negative) {
+        value = -decoded.magnitude;
+        return QStringLiteral("-%1").arg(decoded.magnitude);
+    }
+    value = high * 256 + low;
+    return QString::number(value);
+}
 
 }  // namespace
 
 CDControl::CDControl(QWidget* parent) : CPage(kTemplate, kPicture, parent) {
     const auto& module = CResourceModule::Current();
     module.LoadPng(kNeedle, m_needle);
-    m_redLamp = module.LoadIcon(kRedLamp);
-    m_greenLamp = module.LoadIcon(kGreenLamp);
 
     Boxes()
         .Byte(m_settingsIdBox, m_settingsId)
@@ -49,13 +57,10 @@ CDControl::CDControl(QWidget* parent) : CPage(kTemplate, kPicture, parent) {
     m_baudList->setCurrentIndex(0);
     m_returnLevelList->setCurrentIndex(0);
     m_torque->setChecked(true);
+    for (int g = 0; g < GaugeGeometry::kGaugeCount; ++g) m_gauges[g].Show(m_presentTexts[g].Value());
     for (QSlider* slider : {m_speed, m_position}) {
         slider->setRange(0, kMaxPosition);
         slider->setValue(512);
-    }
-    for (QLabel* lamp : m_lamps) {
-        lamp->setPixmap(m_greenLamp);
-        lamp->setAccessibleDescription(QStringLiteral("off"));
     }
     m_settingsIdBox->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
@@ -93,6 +98,25 @@ CDControl::CDControl(QWidget* parent) : CPage(kTemplate, kPicture, parent) {
 }
 
 uint8_t CDControl::SelectedServo() const { return m_owner ? m_owner->SelectedServoId() : 0; }
+
+std::array<CReadout, GaugeGeometry::kGaugeCount> CDControl::GaugeReadouts() {
+    using namespace GaugeGeometry;
+    auto gauge = [this](Gauge g, const char* caption) {
+        QRect face(kPivots[g].x - kGaugeFaceRadius, kPivots[g].y - kGaugeFaceRadius, 2 * kGaugeFaceRadius,
+                   2 * kGaugeFaceRadius);
+        return CReadout(this, face, QString::fromLatin1(caption));
+    };
+    return {gauge(kSpeed, "Speed gauge"), gauge(kLoad, "Load gauge"), gauge(kVoltage, "Voltage gauge"),
+            gauge(kTemperature, "Temperature gauge"), gauge(kPosition, "Position gauge")};
+}
+
+std::array<CLamp, 7> CDControl::Lamps() const {
+    const auto& module = CResourceModule::Current();
+    const QPixmap red = module.LoadIcon(kRedLamp);
+    const QPixmap green = module.LoadIcon(kGreenLamp);
+    auto lamp = [&](int id) { return CLamp(Control<QLabel>(id), red, green); };
+    return {lamp(1064), lamp(1065), lamp(1067), lamp(1068), lamp(1075), lamp(1078), lamp(1079)};
+}
 
 // ---- sending ----
 
@@ -164,7 +188,7 @@ void CDControl::OnStop() {
     Write(m_controlId, DriveCommands::Stop());
     QSignalBlocker quiet(m_speed);
     m_speed->setValue(0);
-    m_speedText->setText(QStringLiteral("0"));
+    m_speedText.Show(QStringLiteral("0"));
 }
 
 void CDControl::OnCentre() {
@@ -172,20 +196,20 @@ void CDControl::OnCentre() {
     Write(m_controlId, DriveCommands::Centre(m_speed->value()));
     QSignalBlocker quiet(m_position);
     m_position->setValue(512);
-    m_positionText->setText(QStringLiteral("512"));
+    m_positionText.Show(QStringLiteral("512"));
 }
 
 void CDControl::OnSpeed() {
     ReadBoxes();
     int v = m_speed->value();
-    m_speedText->setText(QString::number(v));
+    m_speedText.Show(QString::number(v));
     Write(m_controlId, DriveCommands::MovingSpeed(v));
 }
 
 void CDControl::OnPosition() {
     ReadBoxes();
     int p = m_position->value();
-    m_positionText->setText(QString::number(p));
+    m_positionText.Show(QString::number(p));
     Write(m_controlId, DriveCommands::GoalPosition(p, m_speed->value()));
 }
 
@@ -247,35 +271,24 @@ void CDControl::OnTorqueReply(const CReplyAssembler::Body& body) {
     m_torque->setChecked(body[3] == 1);
 }
 
-void CDControl::ShowSignMagnitude(QLabel* text, int low, int high, int& value) {
-    SignMagnitude decoded = DecodeSignMagnitude(Word(static_cast<uint8_t>(low), static_cast<uint8_t>(high)));
-    if (decoded.negative) {
-        value = -decoded.magnitude;
-        text->setText(QStringLiteral("-%1").arg(decoded.magnitude));
-    } else {
-        value = high * 256 + low;
-        text->setText(QString::number(value));
-    }
-}
-
 void CDControl::OnStatusReply(const CReplyAssembler::Body& body) {
     if (!FromSettingsServo(body)) return;
     const uint8_t* p = &body[3];
+    using namespace GaugeGeometry;
+    std::array<QString, kGaugeCount> texts;
     m_presentPosition = p[0] + 256 * p[1];
-    m_presentPositionText->setText(QString::number(m_presentPosition));
-    ShowSignMagnitude(m_presentSpeedText, p[2], p[3], m_presentSpeed);
-    ShowSignMagnitude(m_presentLoadText, p[4], p[5], m_presentLoad);
+    texts[kPosition] = QString::number(m_presentPosition);
+    texts[kSpeed] = SignMagnitudeText(p[2], p[3], m_presentSpeed);
+    texts[kLoad] = SignMagnitudeText(p[4], p[5], m_presentLoad);
     m_presentVoltage = p[6] / 10.0f;
-    m_presentVoltageText->setText(QString::asprintf("%.1f V", m_presentVoltage));
+    texts[kVoltage] = QString::asprintf("%.1f V", m_presentVoltage);
     m_presentTemperature = p[7];
-    m_presentTemperatureText->setText(TextPairs::Text(TextPairs::kDegrees).arg(m_presentTemperature));
-    for (int bit = 0; bit < 7; ++bit) {
-        QLabel* lamp = m_lamps[bit];
-        QString state = body[2] & kErrorBits[bit].mask ? QStringLiteral("on") : QStringLiteral("off");
-        if (lamp->accessibleDescription() == state) continue;  // unchanged: no repaint
-        lamp->setPixmap(state == QLatin1String("on") ? m_redLamp : m_greenLamp);
-        lamp->setAccessibleDescription(state);
+    texts[kTemperature] = TextPairs::Text(TextPairs::kDegrees).arg(m_presentTemperature);
+    for (int g = 0; g < kGaugeCount; ++g) {
+        m_presentTexts[g].Show(texts[g]);
+        m_gauges[g].Show(texts[g]);
     }
+    for (int bit = 0; bit < 7; ++bit) m_lamps[bit].Light(body[2] & kErrorBits[bit].mask);
     update(GaugeRect());
 }
 

@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -14,7 +13,10 @@
 #include <memory>
 #include <span>
 
+#include "CLamp.h"
 #include "CPage.h"
+#include "CReadout.h"
+#include "GaugeGeometry.h"
 
 class IServoListOwner;
 
@@ -67,8 +69,9 @@ private:
     void OnSettingsReply(const CReplyAssembler::Body& body);
     // Reads the boxes and checks the reply's ID against the settings ID; resets on a mismatch.
     bool FromSettingsServo(const CReplyAssembler::Body& body);
-    void ShowSignMagnitude(QLabel* text, int low, int high, int& value);
     uint8_t SelectedServo() const;
+    std::array<CReadout, GaugeGeometry::kGaugeCount> GaugeReadouts();
+    std::array<CLamp, 7> Lamps() const;
 
     // Controls of template 136.
     QLineEdit* const m_controlIdBox = Control<QLineEdit>(1000);
@@ -77,10 +80,10 @@ private:
     QRadioButton* const m_servoMode = Control<QRadioButton>(1003);
     QRadioButton* const m_motorMode = Control<QRadioButton>(1004);
     QSlider* const m_speed = Control<QSlider>(1037);
-    QLabel* const m_speedText = Control<QLabel>(1076);
+    CReadout m_speedText{Control<QLabel>(1076)};
     QPushButton* const m_stop = Control<QPushButton>(1041);
     QSlider* const m_position = Control<QSlider>(1053);
-    QLabel* const m_positionText = Control<QLabel>(1077);
+    CReadout m_positionText{Control<QLabel>(1077)};
     QPushButton* const m_centre = Control<QPushButton>(1054);
     QPushButton* const m_syncWrite = Control<QPushButton>(1055);
     QLineEdit* const m_settingsIdBox = Control<QLineEdit>(1035);
@@ -91,15 +94,14 @@ private:
     QPushButton* const m_writeReturnLevel = Control<QPushButton>(1016);
     QLineEdit* const m_returnDelayBox = Control<QLineEdit>(1039);
     QPushButton* const m_writeReturnDelay = Control<QPushButton>(1017);
-    QLabel* const m_presentPositionText = Control<QLabel>(1080);
-    QLabel* const m_presentSpeedText = Control<QLabel>(1081);
-    QLabel* const m_presentLoadText = Control<QLabel>(1082);
-    QLabel* const m_presentVoltageText = Control<QLabel>(1083);
-    QLabel* const m_presentTemperatureText = Control<QLabel>(1084);
+    // The present values in gauge order (speed, load, voltage, temperature, position), as texts
+    // and as the needle gauges painted over the picture.
+    std::array<CReadout, GaugeGeometry::kGaugeCount> m_presentTexts{
+        CReadout(Control<QLabel>(1081)), CReadout(Control<QLabel>(1082)), CReadout(Control<QLabel>(1083)),
+        CReadout(Control<QLabel>(1084)), CReadout(Control<QLabel>(1080))};
+    std::array<CReadout, GaugeGeometry::kGaugeCount> m_gauges = GaugeReadouts();
     // Error lamps from ERR bit 6 down to bit 0.
-    const std::array<QLabel*, 7> m_lamps{Control<QLabel>(1064), Control<QLabel>(1065), Control<QLabel>(1067),
-                                         Control<QLabel>(1068), Control<QLabel>(1075), Control<QLabel>(1078),
-                                         Control<QLabel>(1079)};
+    std::array<CLamp, 7> m_lamps = Lamps();
 
     uint8_t m_settingsId = 1;
     uint8_t m_controlId = 1;
@@ -111,8 +113,6 @@ private:
     int m_presentTemperature = 40;
     float m_presentVoltage = 6.0f;
     std::unique_ptr<QImage> m_needle;
-    QPixmap m_redLamp;
-    QPixmap m_greenLamp;
     QTimer m_poll;
     IServoListOwner* m_owner = nullptr;
 };

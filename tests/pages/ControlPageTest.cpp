@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +52,17 @@ struct ControlFixture {
     CDControl* page = nullptr;
 };
 
+// What a screen reader finds under root with that name.
+QAccessibleInterface* Accessible(QWidget* root, const QString& name) {
+    QList<QAccessibleInterface*> open{QAccessible::queryAccessibleInterface(root)};
+    while (!open.isEmpty()) {
+        QAccessibleInterface* node = open.takeFirst();
+        if (node->text(QAccessible::Name) == name) return node;
+        for (int i = 0; i < node->childCount(); ++i) open << node->child(i);
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 class ControlPageTest : public QObject {
@@ -82,6 +94,44 @@ private slots:
                 QCOMPARE(f.page->Ctl<QLabel>(lamp)->accessibleDescription(),
                          red ? QStringLiteral("on") : QStringLiteral("off"));
             }
+        }
+    }
+
+    // A screen reader reads each value as caption (name) and value (description): the texts, the
+    // needle gauges painted over the picture, the lamps and the slider values.
+    void ScreenReadersReadTheShownValues() {
+        ControlFixture f;
+        f.Reply(1, 0x41, {0x00, 0x02, 0x2C, 0x05, 0x10, 0x00, 0x75, 0x28});
+        f.page->Ctl<QSlider>(1037)->setValue(300);
+        struct Case {
+            int id;  // a control of the template, or 0 for a gauge found by its caption
+            QString name;
+            QString value;
+        };
+        const Case cases[] = {
+            {1080, "Position", "512"},
+            {1081, "Speed", "-300"},
+            {1082, "Load", "16"},
+            {1083, "Voltage", "11.7 V"},
+            {1084, "Temperature", "40 deg"},
+            {0, "Position gauge", "512"},
+            {0, "Speed gauge", "-300"},
+            {0, "Load gauge", "16"},
+            {0, "Voltage gauge", "11.7 V"},
+            {0, "Temperature gauge", "40 deg"},
+            {1064, "Instruction error", "on"},
+            {1065, "Overload", "off"},
+            {1079, "Input voltage out of range", "on"},
+            {1076, "Speed slider value", "300"},
+            {1077, "Position slider value", "512"},
+        };
+        for (const auto& c : cases) {
+            QAccessibleInterface* readout = c.id ? QAccessible::queryAccessibleInterface(f.page->Ctl<QLabel>(c.id))
+                                                 : Accessible(f.page, c.name);
+            QVERIFY2(readout, qPrintable(c.name));
+            QCOMPARE(readout->text(QAccessible::Name), c.name);
+            QCOMPARE(readout->text(QAccessible::Description), c.value);
+            QVERIFY2(!readout->state().invisible, qPrintable(c.name));
         }
     }
 

@@ -1,0 +1,16 @@
+#include "CLamp.h"
+
+#include <QLabel>
+
+CLamp::CLamp(QLabel* icon, const QPixmap& on, const QPixmap& off) : m_icon(icon), m_on(on), m_off(off) { Show(); }
+
+void CLamp::Light(bool on) {
+    if (on == m_lit) return;
+    m_lit = on;
+    Show();
+}
+
+void CLamp::Show() {
+    m_icon->setPixmap(m_lit ? m_on : m_off);
+    m_icon->setAccessibleDescription(m_lit ? QStringLiteral("on") : QStringLiteral("off"));
+}
