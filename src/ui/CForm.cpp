@@ -3,9 +3,11 @@
 #include <QPushButton>
 #include <QtGlobal>
 
+#include "CAccessibleToggle.h"
 #include "CResourceModule.h"
 
 CForm::CForm(int templateNumber, QWidget* parent) : QWidget(parent), m_template(templateNumber) {
+    CAccessibleToggle::Install();  // before the template's buttons exist
     if (QWidget* form = CResourceModule::Current().LoadTemplate(templateNumber, this)) {
         form->move(0, 0);
         resize(form->size());

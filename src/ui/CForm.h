@@ -10,7 +10,10 @@
 // at construction, by their template identifiers (Control<T>(1035) is the control named "c1035"),
 // and lists its boxes once, in its fixed order, in a table (Boxes()) that ReadBoxes and
 // RefreshBoxes copy in either direction. The template's hidden default button (1) stays hidden,
-// so Enter does nothing.
+// so Enter does nothing. A form acts on clicks of its check boxes and radio buttons, never on
+// their state changes, so that what the program sets sends nothing; a screen reader's toggle is
+// a click too (CAccessibleToggle). Values shown to the user go through CReadout and CLamp, which
+// keep them readable by a screen reader.
 class CForm : public QWidget {
     Q_OBJECT
 public:

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -38,6 +39,20 @@ private slots:
         page->Ctl<QCheckBox>(1005)->click();
         Feed(page, {0xD6, 0xD0});  // GBK for 中
         QCOMPARE(page->Ctl<QPlainTextEdit>(1039)->toPlainText().right(1), QStringLiteral("中"));
+    }
+
+    // A screen reader's toggle of the hex display box stores the new state as a click does.
+    void HexDisplayFollowsTheAccessibleToggle() {
+        CVornakDlg dlg;
+        CDDload* page = DownloadPage(dlg);
+        auto* hex = QAccessible::queryAccessibleInterface(page->Ctl<QCheckBox>(1005));
+        QVERIFY(hex && hex->actionInterface());
+        hex->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        Feed(page, {0xFF});
+        hex->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        Feed(page, {'o', 'k'});
+        QCOMPARE(page->LogText(), std::string("FF ok"));
+        QVERIFY(!hex->state().checked);
     }
 
     // Text typed into a box and not read yet gives way to the stored value at the next byte.

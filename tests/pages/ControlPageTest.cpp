@@ -1,4 +1,5 @@
 #include <QAccessible>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include "ModalCatcher.h"
 #include "PtyPeer.h"
 #include "ServoPacket.h"
+#include "SimShell.h"
 
 namespace {
 
@@ -51,6 +53,18 @@ struct ControlFixture {
     CVornakDlg dlg;
     CDControl* page = nullptr;
 };
+
+void Feed(CDControl* page, uint8_t id, std::initializer_list<uint8_t> params) {
+    for (uint8_t b : ServoPacket::Build(id, 0, params)) page->OnServoByte(b);
+}
+
+// The WRITE packets the program has sent on the simulated bus, as the bus decoded them.
+std::vector<std::string> Writes(const SimShell& shell) {
+    std::vector<std::string> writes;
+    for (auto& text : shell.Sent())
+        if (text.find(" WRITE ") != std::string::npos) writes.push_back(text);
+    return writes;
+}
 
 // What a screen reader finds under root with that name.
 QAccessibleInterface* Accessible(QWidget* root, const QString& name) {
@@ -135,6 +149,64 @@ private slots:
         }
     }
 
+    // A screen reader's toggle or press of a check box or radio button (what automation does too)
+    // sends what a click sends, also on the radio button already selected. States the program sets
+    // (a reply shown, the boxes refreshed) send nothing. The poll goes to servo 9, which is not on
+    // the bus, so that only the test moves the ticks.
+    void AccessibleTogglesSendWhatClicksSend() {
+        SimShell shell({"1@1000000"});
+        auto* page = static_cast<CDControl*>(shell.dlg->PageWidget(CVornakDlg::kControl));
+        page->Ctl<QLineEdit>(1035)->setText(QStringLiteral("9"));
+        shell.Press(1010);
+        enum How { kClick, kToggle, kPress };
+        struct Step {
+            int id;
+            How how;
+            std::string sent;
+        };
+        const Step steps[] = {
+            {1069, kClick, "→ 1 WRITE 24 0"},
+            {1069, kToggle, "→ 1 WRITE 24 1"},
+            {1069, kPress, "→ 1 WRITE 24 0"},
+            {1070, kToggle, "→ 1 WRITE 25 1"},
+            {1070, kClick, "→ 1 WRITE 25 0"},
+            {1004, kToggle, "→ 1 WRITE 6 0 0 0 0"},
+            {1003, kClick, "→ 1 WRITE 6 0 0 255 3"},
+            {1004, kClick, "→ 1 WRITE 6 0 0 0 0"},
+            {1003, kPress, "→ 1 WRITE 6 0 0 255 3"},
+            {1003, kToggle, "→ 1 WRITE 6 0 0 255 3"},
+        };
+        std::vector<std::string> expected;
+        for (const Step& step : steps) {
+            auto* button = page->Ctl<QAbstractButton>(step.id);
+            const bool radio = qobject_cast<QRadioButton*>(button) != nullptr;
+            const bool ticked = button->isChecked();
+            if (step.how == kClick) {
+                QTest::mouseClick(button, Qt::LeftButton);
+            } else {
+                QAccessibleActionInterface* actions = QAccessible::queryAccessibleInterface(button)->actionInterface();
+                QVERIFY(actions);
+                actions->doAction(step.how == kToggle ? QAccessibleActionInterface::toggleAction()
+                                                      : QAccessibleActionInterface::pressAction());
+            }
+            QCOMPARE(button->isChecked(), radio || !ticked);
+            expected.push_back(step.sent);
+            QVERIFY2(SimShell::RunUntil([&] { return Writes(shell).size() >= expected.size(); }, 2000),
+                     step.sent.c_str());
+        }
+
+        page->Ctl<QRadioButton>(1004)->setChecked(true);
+        page->RefreshBoxes();  // back to the stored servo mode
+        QVERIFY(page->Ctl<QRadioButton>(1003)->isChecked());
+        Feed(page, 9, {1});                                              // torque reply
+        Feed(page, 9, {1, 250, 0, 0, 0, 0, 80, 60, 140, 0xFF, 3, 0, 2});  // settings reply: motor mode
+        page->Ctl<QCheckBox>(1070)->setChecked(true);
+        QVERIFY(page->Ctl<QCheckBox>(1069)->isChecked());
+        QVERIFY(page->Ctl<QRadioButton>(1004)->isChecked());
+        SimShell::Run(300);
+        QCOMPARE(Writes(shell), expected);
+    }
+
     void GaugeAnglesAtTheScaleEnds() {
         ControlFixture f;
         struct Case {
@@ -213,6 +285,34 @@ private slots:
             if (packet[4] == ServoPacket::kWrite) idWrites.push_back(packet);
         QCOMPARE(idWrites, std::vector<Bytes>{ServoPacket::Build(0, ServoPacket::kWrite, {3, 9})});
         QCOMPARE(f.page->ControlId(), uint8_t(9));
+    }
+
+    // The boxes are read in the order settings ID, return delay, control ID, mode. A bad box stops
+    // the reading there: a click reports it and puts the focus into it, the 100 ms poll stays
+    // silent; the command goes out with the values stored before.
+    void BadBoxStopsTheReadingLoudOnClicksSilentOnThePoll() {
+        ControlFixture f;
+        f.OpenPort();
+        f.Packets(200);
+        ModalCatcher catcher;
+        auto* delay = f.page->Ctl<QLineEdit>(1039);
+        delay->setText(QStringLiteral("300"));
+        f.page->Ctl<QLineEdit>(1000)->setText(QStringLiteral("7"));
+        QTest::mouseClick(f.page->Ctl<QPushButton>(1041), Qt::LeftButton);  // stop
+        std::vector<Bytes> writes;
+        for (auto& packet : f.Packets(400))
+            if (packet[4] == ServoPacket::kWrite) writes.push_back(packet);
+        QCOMPARE(catcher.Texts(), QStringList{QStringLiteral("请输入一个在 0 和 255 之间的整数。")});
+        QCOMPARE(f.dlg.focusWidget(), delay);
+        QCOMPARE(writes, std::vector<Bytes>{ServoPacket::Build(1, ServoPacket::kWrite, {32, 0, 0})});
+
+        delay->setText(QStringLiteral("20"));
+        QTest::mouseClick(f.page->Ctl<QPushButton>(1041), Qt::LeftButton);
+        writes.clear();
+        for (auto& packet : f.Packets(200))
+            if (packet[4] == ServoPacket::kWrite) writes.push_back(packet);
+        QCOMPARE(writes, std::vector<Bytes>{ServoPacket::Build(7, ServoPacket::kWrite, {32, 0, 0})});
+        QCOMPARE(catcher.Texts().size(), 1);
     }
 
     void BaudWriteToAnotherServoLeavesThePortAlone() {
