@@ -45,8 +45,7 @@ QString SignMagnitudeText(uint8_t low, uint8_t high, int& value) {
 }  // namespace
 
 CDControl::CDControl(QWidget* parent) : CPage(kTemplate, kPicture, parent) {
-    const auto& module = CResourceModule::Current();
-    module.LoadPng(kNeedle, m_needle);
+    CResourceModule::Current().LoadPng(kNeedle, m_needle);
 
     Boxes()
         .Byte(m_settingsIdBox, m_settingsId)
@@ -57,7 +56,6 @@ CDControl::CDControl(QWidget* parent) : CPage(kTemplate, kPicture, parent) {
     m_baudList->setCurrentIndex(0);
     m_returnLevelList->setCurrentIndex(0);
     m_torque->setChecked(true);
-    for (int g = 0; g < GaugeGeometry::kGaugeCount; ++g) m_gauges[g].Show(m_presentTexts[g].Value());
     for (QSlider* slider : {m_speed, m_position}) {
         slider->setRange(0, kMaxPosition);
         slider->setValue(512);
@@ -104,7 +102,9 @@ std::array<CReadout, GaugeGeometry::kGaugeCount> CDControl::GaugeReadouts() {
     auto gauge = [this](Gauge g, const char* caption) {
         QRect face(kPivots[g].x - kGaugeFaceRadius, kPivots[g].y - kGaugeFaceRadius, 2 * kGaugeFaceRadius,
                    2 * kGaugeFaceRadius);
-        return CReadout(this, face, QString::fromLatin1(caption));
+        CReadout readout(this, face, QString::fromLatin1(caption));
+        readout.Show(m_presentTexts[g].Value());  // the needles start at the texts' values
+        return readout;
     };
     return {gauge(kSpeed, "Speed gauge"), gauge(kLoad, "Load gauge"), gauge(kVoltage, "Voltage gauge"),
             gauge(kTemperature, "Temperature gauge"), gauge(kPosition, "Position gauge")};
