@@ -31,10 +31,14 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# build_tree DIR [cmake options...]: configure once, then build incrementally.
+# build_tree DIR [cmake options (-D...)] [targets]: configure, then build the targets (all when
+# none is named) incrementally.
 build_tree() {
-    local dir="$1"
+    local dir="$1" options=() targets=()
     shift
-    cmake -S "$VORNAK_ROOT" -B "$VORNAK_ROOT/$dir" "$@" >/dev/null || return 1
-    cmake --build "$VORNAK_ROOT/$dir" -j"$(nproc)"
+    for word in "$@"; do
+        if [[ "$word" == -* ]]; then options+=("$word"); else targets+=(--target "$word"); fi
+    done
+    cmake -S "$VORNAK_ROOT" -B "$VORNAK_ROOT/$dir" "${options[@]}" >/dev/null || return 1
+    cmake --build "$VORNAK_ROOT/$dir" -j"$(nproc)" "${targets[@]}"
 }

@@ -459,6 +459,10 @@ void CVornakDlg::resizeEvent(QResizeEvent* event) {
 void CVornakDlg::paintEvent(QPaintEvent*) {
     if (!m_background) return;
     QPainter painter(this);
+    if (m_background->size() == size()) {
+        painter.drawImage(QPoint(0, 0), *m_background);  // the usual case: a plain copy
+        return;
+    }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(rect(), *m_background);
 }

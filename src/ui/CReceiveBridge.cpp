@@ -1,11 +1,11 @@
 #include "CReceiveBridge.h"
 
 #include "CServoCmd.h"
+#include "CUiDoorbell.h"
 
-CReceiveBridge::CReceiveBridge(CServoCmd& cmd, QObject* parent) : QObject(parent), m_cmd(cmd) {
-    m_cmd.SetHandOverWake([this] {
-        QMetaObject::invokeMethod(this, [this] { m_cmd.ServiceHandOver(); }, Qt::QueuedConnection);
-    });
+CReceiveBridge::CReceiveBridge(CServoCmd& cmd, QObject* parent)
+    : QObject(parent), m_cmd(cmd), m_doorbell(std::make_unique<CUiDoorbell>([this] { m_cmd.ServiceHandOver(); })) {
+    m_cmd.SetHandOverWake([this] { m_doorbell->Ring(); });
 }
 
 // The port must not wake a bridge that is gone.

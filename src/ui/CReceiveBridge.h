@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <memory>
 
 class CServoCmd;
+class CUiDoorbell;
 
 // Delivers the command object's received bytes on the UI thread: the reader thread hands each
 // block over synchronously and waits while the UI thread gives the bytes, one at a time, to the
@@ -17,4 +19,5 @@ public:
 
 private:
     CServoCmd& m_cmd;
+    std::unique_ptr<CUiDoorbell> m_doorbell;  // wakes the UI thread for the waiting bytes
 };

@@ -49,7 +49,7 @@ struct Loader {
     // Restarts servo 1 into its boot loader, which answers the page's request byte.
     bool EnterBootLoader() {
         Restart(QStringLiteral("1"));
-        bool ready = SimShell::RunUntil([this] { return page->LogText() == "C"; }, 3000);
+        bool ready = SimShell::RunUntil([this] { return page->LogText() == "C"; }, 10000);
         shell.bus->Trace().Clear();
         return ready;
     }
@@ -71,7 +71,7 @@ struct Loader {
         return wire;
     }
     // Lets the last bytes cross the wire.
-    static void Settle() { SimShell::Run(300); }
+    static void Settle() { SimShell::Run(SimShell::kSettleMs); }
     QProgressBar* Bar() const { return page->Ctl<QProgressBar>(1036); }
     bool Failed() const { return page->LogText().find(FailureText()) != std::string::npos; }
 

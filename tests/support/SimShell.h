@@ -19,6 +19,11 @@
 class SimShell {
 public:
     static constexpr int kPort = 3;
+#ifdef __SANITIZE_THREAD__
+    static constexpr int kSettleMs = 1500;  // everything runs several times slower
+#else
+    static constexpr int kSettleMs = 300;
+#endif
 
     explicit SimShell(const std::vector<std::string>& servos) {
         char pattern[] = "/tmp/vornak-simshell-XXXXXX";

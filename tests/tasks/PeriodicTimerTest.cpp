@@ -73,7 +73,9 @@ TEST(PeriodicTimerTest, StopAtAnyMomentOfATickNeverHangs) {
             snapshot.store(seen & 0xFF);
             ++ticks;
         });
-        if (round % 3 == 0) ASSERT_TRUE(WaitUntil([&] { return ticks.load() > 0; }));
+        if (round % 3 == 0) {
+            ASSERT_TRUE(WaitUntil([&] { return ticks.load() > 0; }));
+        }
         snapshot.store(round);
         timer.Stop();
         stopped = true;
