@@ -1,0 +1,37 @@
+#include "CRunToggle.h"
+
+#include <QAbstractButton>
+
+CRunToggle::CRunToggle(QAbstractButton* button, CTextPair runText, CTextPair stopText,
+                       std::vector<QWidget*> locked, Actions actions, QObject* parent)
+    : QObject(parent),
+      m_button(button),
+      m_runText(runText),
+      m_stopText(stopText),
+      m_locked(std::move(locked)),
+      m_actions(std::move(actions)) {
+    connect(m_button, &QAbstractButton::clicked, this, &CRunToggle::Press);
+}
+
+bool CRunToggle::Running() const { return TextPairs::Matches(m_button->text(), m_stopText); }
+
+void CRunToggle::Press() {
+    if (Running()) {
+        StopIfRunning();
+        return;
+    }
+    if (m_actions.start && !m_actions.start()) return;
+    SetRunning(true);
+}
+
+void CRunToggle::StopIfRunning() {
+    if (!Running()) return;
+    if (m_actions.stop) m_actions.stop();
+    SetRunning(false);
+}
+
+void CRunToggle::SetRunning(bool running) {
+    m_button->setText(TextPairs::Text(running ? m_stopText : m_runText));
+    for (QWidget* widget : m_locked)
+        if (widget) widget->setEnabled(!running);
+}
