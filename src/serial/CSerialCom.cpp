@@ -48,7 +48,12 @@ int CSerialCom::OpenDevice(int number, std::string path) {
     {
         std::lock_guard lock(m_openCloseLock);
         bool same = number != kNoPort ? m_portNumber.load() == number : m_portPath == path;
-        if (m_running.load() && same) return 0;
+        if (m_running.load() && same) {
+            std::lock_guard info(m_infoLock);
+            m_lastErrno = EBUSY;
+            m_lastError = (number != kNoPort ? "COM" + std::to_string(number) : path) + ": already open";
+            return 0;
+        }
     }
     if (number != kNoPort) path = PortMap().Resolve(number);
     if (path.empty()) {
@@ -88,6 +93,11 @@ int CSerialCom::OpenDevice(int number, std::string path) {
     uint64_t drained;
     (void)!::read(m_wakeFd, &drained, sizeof drained);
     m_handOver.Reopen();
+    {
+        std::lock_guard info(m_infoLock);
+        m_lastErrno = 0;
+        m_lastError.clear();
+    }
     m_fd.store(fd);
     m_running.store(1);
     uint64_t session = m_session.load();

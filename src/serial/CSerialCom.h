@@ -43,7 +43,8 @@ public:
     void SetBaudRate(uint32_t baud) { m_baudRate.store(baud); }
     uint32_t BaudRate() const { return m_baudRate.load(); }
     int PortNumber() const { return m_portNumber.load(); }
-    // Why the last Open failed ("/dev/ttyUSB0: Permission denied"), and its errno.
+    // Why the last Open failed ("/dev/ttyUSB0: Permission denied"), and its errno; both empty
+    // after an Open that succeeded.
     std::string LastError() const;
     int LastErrno() const;
 

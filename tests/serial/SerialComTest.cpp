@@ -84,6 +84,7 @@ TEST_F(SerialComTest, OpeningTheOpenPortAgainFailsAndLeavesItOpen) {
     ASSERT_EQ(com.Open(PtyPeer::kPort), 1);
     EXPECT_EQ(com.Open(PtyPeer::kPort), 0);
     EXPECT_TRUE(com.IsOpen());
+    EXPECT_NE(com.LastError().find("already open"), std::string::npos);  // not an older reason
     Queue({0x42});
     EXPECT_EQ(peer.Read(1, 2000), std::vector<uint8_t>{0x42});
     peer.Write({0x24});
@@ -162,6 +163,9 @@ TEST_F(SerialComTest, OpenFailuresKeepTheReason) {
     EXPECT_NE(com.LastError().find("No such file"), std::string::npos);
     EXPECT_EQ(com.OpenPath("/dev/null"), 0);  // not a serial line
     EXPECT_FALSE(com.IsOpen());
+    ASSERT_EQ(com.Open(PtyPeer::kPort), 1);  // a success clears the last reason
+    EXPECT_EQ(com.LastError(), "");
+    EXPECT_EQ(com.LastErrno(), 0);
 }
 
 TEST_F(SerialComTest, APortIsUsedByOneObjectAtATime) {
