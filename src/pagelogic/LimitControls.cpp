@@ -75,3 +75,14 @@ LimitReading LimitReading::FromReply(std::span<const uint8_t, 13> p) {
     reading.torqueText = std::to_string(torque);
     return reading;
 }
+
+LimitReading LimitReading::FromControls(const LimitControls& c) {
+    LimitReading reading;
+    reading.controls = c;
+    reading.minAngleText = std::to_string(c.minAngle);
+    reading.maxAngleText = std::to_string(c.maxAngle);
+    reading.lowVoltageText = VoltageText(Voltage(c.minVoltageSlider));
+    reading.highVoltageText = VoltageText(Voltage(c.maxVoltageSlider));
+    reading.torqueText = std::to_string(Torque(c.torqueSlider));
+    return reading;
+}

@@ -49,4 +49,6 @@ struct LimitReading {
     std::string torqueText;
 
     static LimitReading FromReply(std::span<const uint8_t, 13> parameters);
+    // The controls with the texts of what they hold (the default values put on them).
+    static LimitReading FromControls(const LimitControls& controls);
 };

@@ -86,21 +86,29 @@ TEST(LimitControlsTest, ApplyPackets) {
     }
 }
 
-// The texts show what the servo sent, even where the slider stopped at its end.
+// The texts show what the servo sent, even where the slider stopped at its end; without a reply
+// (the initial controls, the default values) they show what the controls hold.
 TEST(LimitControlsTest, ReplyTextsShowTheValuesAsReceived) {
     struct Case {
         const char* what;
-        Bytes reply;
+        LimitReading reading;
         const char* minAngle;
         const char* maxAngle;
         const char* low;
         const char* high;
         const char* torque;
     };
-    for (const auto& c : {Case{"servo", kServoReply, "0", "1023", "6.0", "19.0", "1023"},
-                          Case{"wild", kWildReply, "2000", "1500", "5.0", "20.0", "2000"}}) {
+    const Case cases[] = {
+        {"servo", Read(kServoReply), "0", "1023", "6.0", "19.0", "1023"},
+        {"wild", Read(kWildReply), "2000", "1500", "5.0", "20.0", "2000"},
+        {"initial controls", LimitReading::FromControls({}), "0", "0", "6.0", "6.0", "1023"},
+        {"defaults", LimitReading::FromControls(Defaults()), "0", "1023", "6.5", "13.0", "1023"},
+        {"torque slider at the bottom", LimitReading::FromControls({0, 0, 0, 190, 190, 1023, 0, 0}),
+         "0", "0", "6.0", "6.0", "0"},
+    };
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto reading = Read(c.reply);
+        const auto& reading = c.reading;
         EXPECT_EQ(reading.minAngleText, c.minAngle);
         EXPECT_EQ(reading.maxAngleText, c.maxAngle);
         EXPECT_EQ(reading.lowVoltageText, c.low);
