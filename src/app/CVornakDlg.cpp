@@ -29,6 +29,7 @@
 #include "CDVersion.h"
 #include "CReceiveBridge.h"
 #include "CResourceModule.h"
+#include "CPortControl.h"
 #include "CServoListCtrl.h"
 #include "ServoPacket.h"
 #include "SyncWrite.h"
@@ -41,8 +42,6 @@ namespace {
 
 constexpr int kTemplate = 102;
 constexpr int kPicture = 183;
-constexpr int kOpenLampIcon = 1064;
-constexpr int kClosedLampIcon = 134;
 constexpr int kAppIcon = 128;
 constexpr int kAboutString = 101;
 constexpr int kCornerEllipse = 15;
@@ -57,6 +56,8 @@ constexpr PictureButton kPictureButtons[] = {
     {1, 177, 176, 0},                        {220, 186, 185, 0},
 };
 constexpr int kPageButtons[] = {1012, 1013, 1014, 1015, 1016, 1018, 1020};
+constexpr int kPages[] = {CVornakDlg::kControl, CVornakDlg::kDemo,     CVornakDlg::kLimit,
+                          CVornakDlg::kCurve,   CVornakDlg::kDownload, CVornakDlg::kVersion};
 
 }  // namespace
 
@@ -64,8 +65,6 @@ CVornakDlg::CVornakDlg(QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::FramelessWindowHint),
       m_search(m_cmd, *this, m_ui) {
     const auto& module = CResourceModule::Current();
-    m_openLamp = module.LoadIcon(kOpenLampIcon);
-    m_closedLamp = module.LoadIcon(kClosedLampIcon);
     m_bridge = std::make_unique<CReceiveBridge>(m_cmd);
     m_assembler.SetHandler(2, [this](const CReplyAssembler::Body& body) { OnPingReply(body); });
 
@@ -79,15 +78,13 @@ CVornakDlg::CVornakDlg(QWidget* parent)
     CreatePages();
     Ctl<QCheckBox>(1031)->setChecked(true);
     Ctl<QComboBox>(1036)->setCurrentIndex(0);
-    Ctl<QLabel>(1032)->setPixmap(m_closedLamp);
+    m_port = std::make_unique<CPortControl>(m_cmd, Ctl<QLineEdit>(1007), Ctl<QPushButton>(1010), Ctl<QLabel>(1032));
     module.LoadPng(kPicture, m_background);
     SetUpButtons();
     m_list = new CServoListCtrl(Ctl<QTableWidget>(1008));
     Ctl<QListWidget>(1021)->setUniformItemSizes(true);  // thousands of lines stay cheap to add
     connect(m_list, &CServoListCtrl::Clicked, this, &CVornakDlg::OnListClick);
-    auto* portBox = Ctl<QLineEdit>(1007);
-    portBox->setAccessibleDescription(QStringLiteral("A port number (COM n) or a device path"));
-    portBox->installEventFilter(this);  // its tool tip says where COM n leads
+    Ctl<QLineEdit>(1007)->installEventFilter(this);  // its tool tip says where COM n leads
 }
 
 CVornakDlg::~CVornakDlg() {
@@ -95,7 +92,7 @@ CVornakDlg::~CVornakDlg() {
     m_cmd.SetReceiver(nullptr);
     m_bridge.reset();  // closes the port: no byte reaches a page from here on
     // The pages go before the command object they use (an upload task stops with its page).
-    for (int number : {kControl, kDemo, kLimit, kCurve, kDownload, kVersion}) delete PageWidget(number);
+    for (int number : kPages) delete PageWidget(number);
 }
 
 void CVornakDlg::CreatePages() {
@@ -105,7 +102,7 @@ void CVornakDlg::CreatePages() {
     m_curve = new CDPanel(this);
     m_download = new CDDload(this);
     m_version = new CDVersion(this);
-    for (int number : {kControl, kDemo, kLimit, kCurve, kDownload, kVersion}) {
+    for (int number : kPages) {
         CPage* page = PageWidget(number);
         page->move(CPage::kOrigin);
         page->SetCommand(&m_cmd);
@@ -149,7 +146,7 @@ void CVornakDlg::SwitchPage(int number) {
     if (!shown) return;
     m_currentPage = number;
     m_cmd.SetReceiver(shown->Receiver());
-    for (int other : {kControl, kDemo, kLimit, kCurve, kDownload, kVersion})
+    for (int other : kPages)
         if (other != number) PageWidget(other)->hide();
     shown->show();
 }
@@ -163,74 +160,30 @@ void CVornakDlg::OnExit() {
 
 bool CVornakDlg::TakeOver() {
     m_searchMode = Ctl<QRadioButton>(1006)->isChecked() ? 1 : 0;
-    QString text = Ctl<QLineEdit>(1007)->text().trimmed();
-    bool ok = false;
-    int number = text.toInt(&ok);
-    if (ok) {
-        m_portNumber = number;
-        m_portPath.clear();
-        return true;
-    }
-    if (text.startsWith(QLatin1Char('/'))) {
-        m_portPath = text;
-        return true;
-    }
+    if (m_port->TakeOver()) return true;
     QMessageBox::warning(this, windowTitle(), QStringLiteral("请输入一个整数。"));
     Ctl<QLineEdit>(1007)->setFocus();
     return false;
 }
 
-int CVornakDlg::OpenPort() { return PortOpener()(); }
-
-CServoSearch::PortOpener CVornakDlg::PortOpener() {
-    if (m_portPath.isEmpty()) return [this, number = m_portNumber] { return m_cmd.Open(number); };
-    return [this, path = m_portPath.toStdString()] { return m_cmd.OpenPath(path); };
-}
-
 int CVornakDlg::BaudBoxRate() const { return Ctl<QComboBox>(1036)->currentText().trimmed().toInt(); }
-
-// Resolving COM n scans the device directory: done only when the tip is asked for.
-QString CVornakDlg::PortTip() const {
-    bool ok = false;
-    int number = Ctl<QLineEdit>(1007)->text().trimmed().toInt(&ok);
-    if (!ok) return QStringLiteral("A port number (COM n) or a device path such as /dev/ttyUSB0");
-    std::string path = m_cmd.PortMap().Resolve(number);
-    return path.empty() ? QStringLiteral("COM%1: no such port").arg(number)
-                        : QStringLiteral("COM%1 = %2").arg(number).arg(QString::fromStdString(path));
-}
 
 bool CVornakDlg::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ToolTip && watched == Ctl<QLineEdit>(1007)) {
-        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), PortTip(), Ctl<QLineEdit>(1007));
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), m_port->Tip(), Ctl<QLineEdit>(1007));
         return true;
     }
     return QDialog::eventFilter(watched, event);
 }
 
 void CVornakDlg::ShowPortFailure(const QString& text) {
-    QString reason = QString::fromStdString(m_cmd.LastError());
-    if (m_cmd.LastErrno() == EACCES) reason += QStringLiteral(" — add your user to the dialout group");
+    QString reason = m_port->FailureReason();
     QMessageBox::warning(this, windowTitle(), reason.isEmpty() ? text : text + QLatin1Char('\n') + reason);
 }
 
 void CVornakDlg::OnPortButton() {
     TakeOver();
-    auto* button = Ctl<QPushButton>(1010);
-    if (Matches(button->text(), TextPairs::kOpen)) {
-        m_cmd.SetBaudRate(static_cast<uint32_t>(BaudBoxRate()));
-        if (OpenPort()) {
-            button->setText(Text(TextPairs::kClose));
-            SetLamp(true);
-            button->setToolTip(QString());
-        } else {
-            m_cmd.Close();
-            button->setToolTip(QString::fromStdString(m_cmd.LastError()));
-        }
-        return;
-    }
-    m_cmd.Close();
-    SetLamp(false);
-    button->setText(Text(TextPairs::kOpen));
+    m_port->OnButton(BaudBoxRate());
 }
 
 void CVornakDlg::OnClear() {
@@ -259,15 +212,8 @@ int CVornakDlg::RenameSelectedServo(uint8_t newId) {
 void CVornakDlg::ChangeSelectedServoBaud(int rate) {
     m_list->SetSelectedBaud(rate);
     Ctl<QComboBox>(1036)->setEditText(QString::number(rate));
-    if (m_cmd.IsOpen()) {
-        m_cmd.Close();
-        SetLamp(false);
-    }
-    m_cmd.SetBaudRate(static_cast<uint32_t>(rate));
-    if (OpenPort())
-        SetLamp(true);
-    else
-        m_cmd.Close();
+    m_port->CloseIfOpen();
+    m_port->Open(rate);
 }
 
 void CVornakDlg::SyncWrite(int position, int speed) {
@@ -285,33 +231,27 @@ void CVornakDlg::BootLoaderRestart(uint8_t id) {
     int rate = 1000000;
     if (m_list->HasSelection() && m_list->SelectedId() == id) rate = m_list->SelectedBaud();
     auto closePort = [this] {
-        if (!m_cmd.IsOpen()) return;
-        SetLamp(false);
-        SetPortButton(TextPairs::kOpen);
-        m_cmd.Close();
+        if (m_cmd.IsOpen()) m_port->SetButton(TextPairs::kOpen);
+        m_port->CloseIfOpen();
     };
     closePort();
     TakeOver();
-    m_cmd.SetBaudRate(static_cast<uint32_t>(rate));
-    if (!OpenPort()) {
+    if (!m_port->Open(rate)) {
         ShowPortFailure(QStringLiteral("Failed to open serial port"));
         return;
     }
     SetBaudBoxText(1000000);
     QThread::msleep(100);
     m_cmd.SendPacket(id, ServoPacket::kBoot, {});
-    SetPortButton(TextPairs::kClose);
-    SetLamp(true);
+    m_port->SetButton(TextPairs::kClose);
     QThread::msleep(10);  // the writer sends the restart packet before the port closes
     closePort();
-    m_cmd.SetBaudRate(9600);
-    if (!OpenPort()) {
+    if (!m_port->Open(9600)) {
         ShowPortFailure(QStringLiteral("Failed to open serial port"));
         return;
     }
-    SetPortButton(TextPairs::kClose);
+    m_port->SetButton(TextPairs::kClose);
     SetBaudBoxText(9600);
-    SetLamp(true);
 }
 
 void CVornakDlg::UploadLockOut(bool enabled) {
@@ -334,16 +274,11 @@ void CVornakDlg::StartSearch() {
     m_search.Cancel();
     bool allRates = m_searchMode == 1;
     m_search.SetCurrentBaud(allRates ? CServoSearch::kRates[0] : BaudBoxRate());
-    if (m_cmd.IsOpen()) {
-        SetLamp(false);
-        m_cmd.Close();
-    }
-    m_cmd.SetBaudRate(static_cast<uint32_t>(m_search.CurrentBaud()));
-    if (!OpenPort()) {
+    m_port->CloseIfOpen();
+    if (!m_port->Open(m_search.CurrentBaud())) {
         ShowPortFailure(QStringLiteral("Failed to Open serial port"));
         return;
     }
-    SetLamp(true);
     OnClear();
     m_savedReceiver = m_cmd.Receiver();
     m_cmd.SetReceiver(this);
@@ -351,16 +286,16 @@ void CVornakDlg::StartSearch() {
     auto* progress = Ctl<QListWidget>(1021);
     progress->show();
     SetPageButtonsEnabled(false);
-    SetPortButton(TextPairs::kClose);
+    m_port->SetButton(TextPairs::kClose);
     Ctl<QPushButton>(1011)->setText(Text(TextPairs::kStop));
     for (int id : {1017, 1031, 1005, 1006}) Ctl<QWidget>(id)->setEnabled(false);
     progress->clear();
     bool singleNode = Ctl<QCheckBox>(1031)->isChecked();
     if (!allRates) {
-        ProgressLine(QStringLiteral("Current Com:%1, baudrate:%2").arg(m_portNumber).arg(m_search.CurrentBaud()));
+        ProgressLine(QStringLiteral("Current Com:%1, baudrate:%2").arg(m_port->Number()).arg(m_search.CurrentBaud()));
         ProgressLine(QString());
     }
-    m_search.Start(allRates, singleNode, PortOpener());
+    m_search.Start(allRates, singleNode, m_port->Opener());
 }
 
 void CVornakDlg::StopSearch() {
@@ -391,13 +326,9 @@ void CVornakDlg::ProgressLine(const QString& text) {
     progress->setCurrentRow(progress->count() - 1);  // scrolls it into view; painted with the next frame
 }
 
-void CVornakDlg::SetLamp(bool open) {
-    auto* lamp = Ctl<QLabel>(1032);
-    lamp->setPixmap(open ? m_openLamp : m_closedLamp);
-    lamp->setAccessibleDescription(open ? QStringLiteral("open") : QStringLiteral("closed"));
-}
+void CVornakDlg::SetLamp(bool open) { m_port->SetLamp(open); }
 
-void CVornakDlg::SetPortButton(const CTextPair& text) { Ctl<QPushButton>(1010)->setText(Text(text)); }
+void CVornakDlg::SetPortButton(const CTextPair& text) { m_port->SetButton(text); }
 
 void CVornakDlg::SetBaudBoxText(int rate) { Ctl<QComboBox>(1036)->setEditText(QString::number(rate)); }
 

@@ -19,6 +19,7 @@ class CDPanel;
 class CDDload;
 class CDVersion;
 class CPage;
+class CPortControl;
 class CReceiveBridge;
 class CServoListCtrl;
 class QMenu;
@@ -89,12 +90,8 @@ private:
     void OnPingReply(const CReplyAssembler::Body& body);
     // Copies the port box and the search mode into the fields; false after a bad entry.
     bool TakeOver();
-    int OpenPort();
-    // Opens the port chosen in the port box now, whatever the box says later.
-    CServoSearch::PortOpener PortOpener();
     int BaudBoxRate() const;
     void ShowPortFailure(const QString& text);
-    QString PortTip() const;
     void SetPageButtonsEnabled(bool enabled);
 
     // CServoSearch::Host
@@ -114,11 +111,8 @@ private:
     CDDload* m_download = nullptr;
     CDVersion* m_version = nullptr;
     std::unique_ptr<QImage> m_background;
-    QPixmap m_openLamp;
-    QPixmap m_closedLamp;
     int m_searchMode = 0;  // 0 = fixed baud rate, 1 = all baud rates
-    int m_portNumber = 1;
-    QString m_portPath;  // a device path typed instead of a number
+    std::unique_ptr<CPortControl> m_port;
     int m_currentPage = kControl;
     IServoReceiver* m_savedReceiver = nullptr;
     CServoListCtrl* m_list = nullptr;

@@ -260,6 +260,7 @@ private slots:
             loader.dlg.ServoList().SelectFirst();
         }
         loader.Restart(idBox);
+        if (bootLoader) SimShell::RunUntil([&] { return loader.page->LogText() == "C"; }, 10000);
         Loader::Settle();
 
         std::vector<uint32_t> bootRates;

@@ -1,0 +1,96 @@
+#include "CPortControl.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cerrno>
+
+#include "CResourceModule.h"
+#include "CServoCmd.h"
+
+namespace {
+
+constexpr int kOpenLampIcon = 1064;
+constexpr int kClosedLampIcon = 134;
+
+}  // namespace
+
+CPortControl::CPortControl(CServoCmd& cmd, QLineEdit* box, QPushButton* button, QLabel* lamp)
+    : m_cmd(cmd),
+      m_box(box),
+      m_button(button),
+      m_lamp(lamp),
+      m_openLamp(CResourceModule::Current().LoadIcon(kOpenLampIcon)),
+      m_closedLamp(CResourceModule::Current().LoadIcon(kClosedLampIcon)) {
+    m_box->setAccessibleDescription(QStringLiteral("A port number (COM n) or a device path"));
+    SetLamp(false);
+}
+
+bool CPortControl::TakeOver() {
+    QString text = m_box->text().trimmed();
+    bool ok = false;
+    int number = text.toInt(&ok);
+    if (ok) {
+        m_number = number;
+        m_path.clear();
+        return true;
+    }
+    if (!text.startsWith(QLatin1Char('/'))) return false;
+    m_path = text;
+    return true;
+}
+
+CServoSearch::PortOpener CPortControl::Opener() const {
+    if (m_path.isEmpty()) return [&cmd = m_cmd, number = m_number] { return cmd.Open(number); };
+    return [&cmd = m_cmd, path = m_path.toStdString()] { return cmd.OpenPath(path); };
+}
+
+bool CPortControl::Open(int rate) {
+    m_cmd.SetBaudRate(static_cast<uint32_t>(rate));
+    if (!Opener()()) {
+        m_cmd.Close();
+        return false;
+    }
+    SetLamp(true);
+    return true;
+}
+
+void CPortControl::CloseIfOpen() {
+    if (!m_cmd.IsOpen()) return;
+    SetLamp(false);
+    m_cmd.Close();
+}
+
+void CPortControl::OnButton(int rate) {
+    if (TextPairs::Matches(m_button->text(), TextPairs::kOpen)) {
+        bool opened = Open(rate);
+        if (opened) SetButton(TextPairs::kClose);
+        m_button->setToolTip(opened ? QString() : QString::fromStdString(m_cmd.LastError()));
+        return;
+    }
+    m_cmd.Close();
+    SetLamp(false);
+    SetButton(TextPairs::kOpen);
+}
+
+void CPortControl::SetLamp(bool open) {
+    m_lamp->setPixmap(open ? m_openLamp : m_closedLamp);
+    m_lamp->setAccessibleDescription(open ? QStringLiteral("open") : QStringLiteral("closed"));
+}
+
+void CPortControl::SetButton(const CTextPair& text) { m_button->setText(TextPairs::Text(text)); }
+
+QString CPortControl::Tip() const {
+    bool ok = false;
+    int number = m_box->text().trimmed().toInt(&ok);
+    if (!ok) return QStringLiteral("A port number (COM n) or a device path such as /dev/ttyUSB0");
+    std::string path = m_cmd.PortMap().Resolve(number);
+    return path.empty() ? QStringLiteral("COM%1: no such port").arg(number)
+                        : QStringLiteral("COM%1 = %2").arg(number).arg(QString::fromStdString(path));
+}
+
+QString CPortControl::FailureReason() const {
+    QString reason = QString::fromStdString(m_cmd.LastError());
+    if (m_cmd.LastErrno() == EACCES) reason += QStringLiteral(" — add your user to the dialout group");
+    return reason;
+}

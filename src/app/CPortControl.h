@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+#include "CServoSearch.h"
+#include "TextPairs.h"
+
+class CServoCmd;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// The main window's port controls — the port box (a number, COM n, or a device path), the
+// open/close button and the lamp — kept in step with the command object's port.
+class CPortControl {
+public:
+    CPortControl(CServoCmd& cmd, QLineEdit* box, QPushButton* button, QLabel* lamp);
+
+    // Copies the port box into the port choice. False (the choice unchanged) for anything but a
+    // number or a path starting with '/'.
+    bool TakeOver();
+    int Number() const { return m_number; }
+    // Opens the chosen port as chosen now, whatever the box says later (for the search thread).
+    CServoSearch::PortOpener Opener() const;
+
+    // Opens the chosen port at rate; the lamp follows. A failed open leaves the port closed.
+    bool Open(int rate);
+    // Closes the port if it is open; the lamp follows.
+    void CloseIfOpen();
+    // The port button: "Open" opens at rate (its tool tip says why it failed), "Close" closes.
+    void OnButton(int rate);
+
+    void SetLamp(bool open);
+    void SetButton(const CTextPair& text);
+    // What COM n stands for (resolving scans the device directory: only when asked).
+    QString Tip() const;
+    // The reason of the last failed open, with a hint for a permission problem.
+    QString FailureReason() const;
+
+private:
+    CServoCmd& m_cmd;
+    QLineEdit* m_box;
+    QPushButton* m_button;
+    QLabel* m_lamp;
+    QPixmap m_openLamp;
+    QPixmap m_closedLamp;
+    int m_number = 1;
+    QString m_path;  // a device path typed instead of a number
+};
