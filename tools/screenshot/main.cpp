@@ -1,7 +1,9 @@
 // vornak-shot: renders Vornak's main window off screen into a PNG, for the README and for
 // checking the look without a display.
-//   vornak-shot OUT.png [--page N] [--chinese] [--live]
+//   vornak-shot OUT.png [--page N] [--click ID ...] [--chinese] [--live]
 // --page shows page N (1 Control, 2 Demo, 3 Limit, 4 Curve, 6 Download, 7 Version);
+// --click presses the shown page's button ID (as many times as given, in order; 1.5 s each), for
+// example a Run or Query button;
 // --chinese renders with the program's own resources instead of the English pack;
 // --live runs a simulated bus as COM 1, finds its servos, opens the port, sets servo 1 moving
 // and waits for the live values before it renders.
@@ -52,6 +54,7 @@ int main(int argc, char* argv[]) {
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("out"), QStringLiteral("PNG file to write"));
     parser.addOption({QStringLiteral("page"), QStringLiteral("Page to show"), QStringLiteral("n"), QStringLiteral("1")});
+    parser.addOption({QStringLiteral("click"), QStringLiteral("Press button ID of the shown page"), QStringLiteral("id")});
     parser.addOption({QStringLiteral("chinese"), QStringLiteral("Use the program's own resources")});
     parser.addOption({QStringLiteral("live"), QStringLiteral("Show a moving servo of a simulated bus")});
     parser.addHelpOption();
@@ -69,7 +72,18 @@ int main(int argc, char* argv[]) {
     CVornakDlg dialog;
     dialog.show();
     if (live) GoLive(dialog);
-    dialog.SwitchPage(parser.value(QStringLiteral("page")).toInt());
+    const int pageNumber = parser.value(QStringLiteral("page")).toInt();
+    dialog.SwitchPage(pageNumber);
+    for (const QString& id : parser.values(QStringLiteral("click"))) {
+        CPage* page = dialog.PageWidget(pageNumber);
+        auto* button = page ? page->Ctl<QAbstractButton>(id.toInt()) : nullptr;
+        if (!button) {
+            std::fprintf(stderr, "page %d has no button %s\n", pageNumber, qPrintable(id));
+            return 2;
+        }
+        button->click();
+        Run(1500);
+    }
     Run(50);
     QString out = parser.positionalArguments().first();
     if (!dialog.grab().save(out)) {
