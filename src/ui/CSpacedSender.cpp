@@ -10,7 +10,6 @@ CSpacedSender::CSpacedSender() {
 
 void CSpacedSender::Send(uint8_t id, uint8_t instruction, std::vector<uint8_t> parameters,
                          std::chrono::milliseconds pauseAfter) {
-    if (!m_cmd) return;
     m_waiting.push_back({id, instruction, std::move(parameters), pauseAfter});
     SendDue();
 }
@@ -19,6 +18,7 @@ void CSpacedSender::SendDue() {
     while (!m_pause.isActive() && !m_waiting.empty()) {
         Packet packet = std::move(m_waiting.front());
         m_waiting.pop_front();
+        if (!m_cmd) continue;
         m_cmd->SendPacket(packet.id, packet.instruction, packet.parameters);
         if (packet.pauseAfter.count() > 0) m_pause.start(packet.pauseAfter);
     }

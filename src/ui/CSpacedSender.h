@@ -16,12 +16,10 @@ class CSpacedSender {
 public:
     CSpacedSender();
 
-    // The command object; packets asked for while it is null are dropped.
+    // The command object; packets due while it is null are dropped.
     void SetCommand(CServoCmd* cmd) { m_cmd = cmd; }
     void Send(uint8_t id, uint8_t instruction, std::vector<uint8_t> parameters,
               std::chrono::milliseconds pauseAfter = std::chrono::milliseconds(0));
-    // No packet waiting and no pause running.
-    bool Idle() const { return m_waiting.empty() && !m_pause.isActive(); }
 
 private:
     struct Packet {
