@@ -242,7 +242,7 @@ private slots:
         QVERIFY(QDir::setCurrent(root.path()));
         UrlCatcher catcher;
         CVornakDlg dlg;
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Help: the manual Vornak_help.html was not found; looked for .*")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Help: no user manual found; looked for .*/Vornak_help.html")));
         PressHelp(dlg);
         QDir::setCurrent(before);
         QVERIFY(catcher.urls.isEmpty());
