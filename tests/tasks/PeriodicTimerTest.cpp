@@ -68,9 +68,9 @@ TEST(PeriodicTimerTest, StopAtAnyMomentOfATickNeverHangs) {
         std::atomic<int> ticks{0};
         timer.Start(std::chrono::microseconds(100 + round % 7 * 50), [&] {
             if (stopped.load()) ++lateTicks;
-            int seen = snapshot.load();
-            for (int i = 0; i < round % 5 * 200; ++i) seen = seen * 31 + i;  // a tick of some length
-            snapshot.store(seen & 0xFF);
+            auto seen = static_cast<unsigned>(snapshot.load());
+            for (int i = 0; i < round % 5 * 200; ++i) seen = seen * 31u + static_cast<unsigned>(i);  // a tick of some length
+            snapshot.store(static_cast<int>(seen & 0xFF));
             ++ticks;
         });
         if (round % 3 == 0) {
