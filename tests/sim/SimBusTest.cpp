@@ -158,7 +158,13 @@ TEST_F(SimBusTest, TraceShowsBothDirectionsDecoded) {
     bus->Trace().SetSink([&](const SimTraceEntry&) { ++sunk; });
     Open(1000000);
     Ask(1, kRead, {kPresentPosition, 8}, 14);
+    // The answer's entry is added once its packet has ended on the bus's own thread, which a busy
+    // machine may not have run yet when the bytes have arrived here.
     auto entries = bus->Trace().Entries();
+    for (int i = 0; i < 2000 && entries.size() < 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        entries = bus->Trace().Entries();
+    }
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].text, "→ 1 READ 36 8");
     EXPECT_FALSE(entries[0].fromServos);
