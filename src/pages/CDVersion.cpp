@@ -1,0 +1,137 @@
+#include "CDVersion.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QLabel>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+#include <utility>
+
+#include "CResourceModule.h"
+#include "CServoCmd.h"
+#include "ControlTable.h"
+#include "HelpFileSearch.h"
+#include "ServoPacket.h"
+#include "ServoVersion.h"
+#include "TextPairs.h"
+
+namespace {
+
+constexpr int kTemplate = 142;
+constexpr int kPicture = 210;
+constexpr int kLogo = 211;
+constexpr uint8_t kVersionReplyLen = 3;  // ID, LEN, ERR and one byte
+constexpr CTextPair kNoVersion{"NULL", "NULL"};
+
+std::filesystem::path LocalPath(const QString& path) { return std::filesystem::path(path.toStdString()); }
+
+// Where the manual of the program's language may be, in the order it is looked for.
+std::vector<std::filesystem::path> HelpCandidates() {
+    const QString programDir = QCoreApplication::applicationDirPath();
+    std::vector<std::filesystem::path> dataDirs{LocalPath(QDir::cleanPath(programDir + QStringLiteral("/../share")))};
+    for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        dataDirs.push_back(LocalPath(dir));
+    return HelpFileSearch::Candidates(LocalPath(QDir::currentPath()), LocalPath(programDir), dataDirs,
+                                      HelpFileSearch::FileName(TextPairs::LanguageFlag()));
+}
+
+}  // namespace
+
+CDVersion::CDVersion(QWidget* parent) : CPage(kTemplate, kPicture, parent) {
+    Boxes().Byte(m_idBox, m_servoId);
+    RefreshBoxes();
+    std::unique_ptr<QImage> logo;
+    if (CResourceModule::Current().LoadPng(kLogo, logo)) m_logo->setPixmap(QPixmap::fromImage(*logo));
+
+    connect(m_query, &QPushButton::clicked, this, &CDVersion::OnQuery);
+    connect(m_idBox, &QLineEdit::returnPressed, this, &CDVersion::OnQuery);
+    connect(m_help, &QPushButton::clicked, this, &CDVersion::OpenHelp);
+    Assembler().SetHandler(kVersionReplyLen, [this](const CReplyAssembler::Body& b) { OnVersionReply(b); });
+}
+
+void CDVersion::SelectServo(uint8_t id) {
+    CPage::SelectServo(id);
+    m_servoId = id;
+    RefreshBoxes();
+}
+
+void CDVersion::OnServoByte(uint8_t byte) {
+    if (m_waiting)
+        m_held.push_back(byte);
+    else
+        CPage::OnServoByte(byte);
+}
+
+// ---- query ----
+
+void CDVersion::OnQuery() {
+    if (m_waiting)
+        m_queryAgain = true;
+    else
+        StartQuery();
+}
+
+void CDVersion::Read(uint8_t address) {
+    if (Command()) Command()->SendPacket(m_servoId, ServoPacket::kRead, {address, 1});
+}
+
+void CDVersion::StartQuery() {
+    m_version = -1;
+    m_modelCode = -1;
+    ReadBoxes();
+    m_queryState = 1;
+    m_waiting = true;
+    Read(ControlTable::kFirmwareVersion);
+    QTimer::singleShot(kWaitMs, this, &CDVersion::ReadModelCode);
+}
+
+void CDVersion::ReadModelCode() {
+    Read(ControlTable::kModelCode);
+    QTimer::singleShot(kWaitMs, this, &CDVersion::FinishQuery);
+}
+
+// The replies that came during the waits are handled now, in the order they came.
+void CDVersion::FinishQuery() {
+    if (m_version == -1 || m_modelCode == -1) m_versionText.Show(TextPairs::Text(kNoVersion));
+    m_waiting = false;
+    const std::vector<uint8_t> held = std::exchange(m_held, {});
+    for (uint8_t byte : held) CPage::OnServoByte(byte);
+    if (std::exchange(m_queryAgain, false)) StartQuery();
+}
+
+// A reply handler reads the boxes silently (a message box per reply would be one too many).
+void CDVersion::OnVersionReply(const CReplyAssembler::Body& body) {
+    ReadBoxes(false);
+    if (body[0] != m_servoId) {
+        Assembler().Reset();
+        return;
+    }
+    if (m_queryState == 1) {
+        m_version = body[3];
+        m_queryState = 2;
+    } else if (m_queryState == 2 && m_version != -1) {
+        m_modelCode = body[3];
+        m_versionText.Show(QString::fromStdString(
+            ServoVersion::Text(static_cast<uint8_t>(m_version), static_cast<uint8_t>(m_modelCode))));
+        m_queryState = 0;
+    }
+}
+
+// ---- help ----
+
+// Nothing is shown when the manual cannot be opened; the reason goes to standard error.
+void CDVersion::OpenHelp() {
+    const auto candidates = HelpCandidates();
+    const std::filesystem::path found = HelpFileSearch::Find(candidates);
+    if (found.empty()) {
+        QStringList places;
+        for (const auto& candidate : candidates) places << QString::fromStdString(candidate.string());
+        qWarning("Help: no user manual found; looked for %s", qPrintable(places.join(QStringLiteral(", "))));
+        return;
+    }
+    const QString path = QString::fromStdString(found.string());
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        qWarning("Help: no program could open %s", qPrintable(path));
+}
