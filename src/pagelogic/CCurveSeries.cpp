@@ -18,10 +18,12 @@ void CCurveSeries::Append(const Sample& sample) {
     m_position.push_back(sample.position);
     m_speed.push_back(sample.speed);
     m_load.push_back(sample.load);
+    ++m_appended;
 }
 
 void CCurveSeries::Clear() {
     for (auto* series : {&m_position, &m_goal, &m_speed, &m_load}) series->clear();
+    m_appended = 0;
 }
 
 const std::deque<int>& CCurveSeries::Of(Curve curve) const {

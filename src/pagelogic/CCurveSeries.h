@@ -33,10 +33,14 @@ public:
     void Clear();
 
     size_t Size() const { return m_position.size(); }
+    // Samples appended since the last Clear, the trimmed ones included: the oldest sample kept is
+    // number Appended() − Size() + 1, counting from 1.
+    uint64_t Appended() const { return m_appended; }
     const std::deque<int>& Of(Curve curve) const;
 
 private:
     int m_capacity = kDefaultCapacity;
+    uint64_t m_appended = 0;
     std::deque<int> m_position;
     std::deque<int> m_goal;
     std::deque<int> m_speed;

@@ -54,12 +54,20 @@ int SignedHeight(int raw, int height) {
 
 int SignedValue(int raw) { return raw & kDirectionBit ? -(raw & kMagnitudeMask) : raw; }
 
+std::optional<Legend> LegendOf(Curve curve, const std::deque<int>& samples, int width, int height) {
+    if (samples.empty()) {
+        if (curve == Curve::kPosition) return std::nullopt;
+        return MakeLegend(curve, 0, width, height);
+    }
+    const int last = samples.back();
+    return MakeLegend(curve, IsSigned(curve) ? SignedValue(last) : last, width, height);
+}
+
 Trace Draw(Curve curve, const std::deque<int>& samples, int width, int height, int xStep) {
     Trace trace;
+    trace.legend = LegendOf(curve, samples, width, height);
     if (samples.empty()) {
-        if (curve == Curve::kPosition) return trace;
-        trace.points.push_back({0, height / 2});
-        trace.legend = MakeLegend(curve, 0, width, height);
+        if (curve != Curve::kPosition) trace.points.push_back({0, height / 2});
         return trace;
     }
     trace.points.reserve(samples.size() + 1);
@@ -70,8 +78,6 @@ Trace Draw(Curve curve, const std::deque<int>& samples, int width, int height, i
         trace.points.push_back({x, SampleY(curve, raw, height)});
         if (x > width) x = 0;
     }
-    const int last = samples.back();
-    trace.legend = MakeLegend(curve, IsSigned(curve) ? SignedValue(last) : last, width, height);
     return trace;
 }
 

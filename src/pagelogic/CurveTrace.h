@@ -47,6 +47,10 @@ int SignedHeight(int raw, int height);
 // raw value.
 int SignedValue(int raw);
 
+// The legend of one series: its last sample (signed for speed and load), 0 for an empty series;
+// none for an empty position series.
+std::optional<Legend> LegendOf(Curve curve, const std::deque<int>& samples, int width, int height);
+
 // The curve of one series. Each sample advances x by the x step from the left edge; a sample that
 // takes x past the right edge sends the next one back to x = 0. An empty position series draws
 // nothing at all; the other empty series only put the pen at the middle of the left edge and show

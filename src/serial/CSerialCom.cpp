@@ -149,6 +149,11 @@ void CSerialCom::QueueBlock(int length, const uint8_t* bytes) {
     m_writeQueue.emplace_back(bytes, bytes + length);
 }
 
+size_t CSerialCom::QueuedBlocks() const {
+    std::lock_guard lock(m_queueLock);
+    return m_writeQueue.size();
+}
+
 std::string CSerialCom::LastError() const {
     std::lock_guard info(m_infoLock);
     return m_lastError;

@@ -37,6 +37,9 @@ public:
     // Queues a copy of the bytes for the writer. A block queued while the port is closed is
     // dropped: only blocks queued while it is open ever reach the line.
     void QueueBlock(int length, const uint8_t* bytes);
+    // Blocks waiting for the writer (about one is written per 10 ms), for periodic senders that
+    // must not queue faster than the line takes them.
+    size_t QueuedBlocks() const;
 
     bool IsOpen() const { return m_running.load() != 0; }
     // Line speed used by the next Open.
@@ -76,7 +79,7 @@ private:
     void JoinWorkers();
 
     std::deque<std::vector<uint8_t>> m_writeQueue;
-    std::mutex m_queueLock;
+    mutable std::mutex m_queueLock;
     std::atomic<int> m_fd{-1};
     std::atomic<int> m_running{0};
     std::atomic<int> m_portNumber{kNoPort};

@@ -20,4 +20,6 @@ void CReadout::Show(const QString& value) {
     m_label->setAccessibleDescription(value);
 }
 
+void CReadout::Place(const QRect& area) { m_label->setGeometry(area); }
+
 QString CReadout::Value() const { return m_label->accessibleDescription(); }

@@ -17,6 +17,8 @@ public:
     CReadout(QWidget* form, const QRect& area, const QString& caption);
 
     void Show(const QString& value);
+    // Moves the stand-in (or the text) over a new area, for a display whose layout changes.
+    void Place(const QRect& area);
     QString Value() const;
 
 private:

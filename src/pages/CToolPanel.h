@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+#include "CForm.h"
+
+class CServoCmd;
+
+// A tool panel of the Curve page: a form in the page's tool box, one shown at a time, chosen by
+// the page's tabs. It acts on the servo the page hands over when its tab is pressed, sends with
+// the command object the page passes on, shows the replies the page forwards to it, and stops
+// whatever it runs when the page is hidden or destroyed.
+class CToolPanel : public CForm {
+public:
+    CToolPanel(int templateNumber, QWidget* parent) : CForm(templateNumber, parent) {}
+
+    virtual void SetServoId(uint8_t id) { m_servoId = id; }
+    uint8_t ServoId() const { return m_servoId; }
+    virtual void SetCommand(CServoCmd* cmd) { m_cmd = cmd; }
+    CServoCmd* Command() const { return m_cmd; }
+    // A forwarded reply value by its index: the four of a compliance query to the compliance
+    // panel, the two of an acceleration query to the acceleration panel.
+    virtual void Display(int /*index*/, int /*value*/) {}
+    // The page is hidden or destroyed: no tick of the panel may run on.
+    virtual void StopAll() {}
+
+private:
+    uint8_t m_servoId = 1;
+    CServoCmd* m_cmd = nullptr;
+};
