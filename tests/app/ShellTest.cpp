@@ -17,26 +17,12 @@
 #include "CVornakDlg.h"
 #include "ModalCatcher.h"
 #include "PtyPeer.h"
+#include "PtyShell.h"
 #include "ServoPacket.h"
 
 namespace {
 
-// The main window with its COM 3 mapped to a pseudo-terminal whose far end the test holds.
-struct Shell {
-    Shell() {
-        dlg.Command().SetPortMap(peer.Map());
-        dlg.Ctl<QLineEdit>(1007)->setText(QString::number(PtyPeer::kPort));
-        dlg.show();
-    }
-    void Press(int id) { QTest::mouseClick(dlg.Ctl<QAbstractButton>(id), Qt::LeftButton); }
-    void ClickRow(int row) {
-        auto* table = dlg.Ctl<QTableWidget>(1008);
-        QRect cell = table->visualRect(table->model()->index(row, 0));
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
-    }
-    PtyPeer peer;
-    CVornakDlg dlg;
-};
+using Shell = PtyShell;
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <QSlider>
 #include <QtTest>
 
+#include "PtyShell.h"
 #include "CDControl.h"
 #include "CServoListCtrl.h"
 #include "CVornakDlg.h"
@@ -21,13 +22,8 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // The main window on COM 3, a pseudo-terminal whose far end the test reads, with its Control page.
-struct ControlFixture {
-    ControlFixture() {
-        dlg.Command().SetPortMap(peer.Map());
-        dlg.Ctl<QLineEdit>(1007)->setText(QString::number(PtyPeer::kPort));
-        dlg.show();
-        page = static_cast<CDControl*>(dlg.PageWidget(CVornakDlg::kControl));
-    }
+struct ControlFixture : PtyShell {
+    ControlFixture() { page = static_cast<CDControl*>(dlg.PageWidget(CVornakDlg::kControl)); }
     void OpenPort() {
         QTest::mouseClick(dlg.Ctl<QPushButton>(1010), Qt::LeftButton);
         QVERIFY(dlg.Command().IsOpen());
@@ -49,8 +45,6 @@ struct ControlFixture {
     }
     QString Text(int id) { return page->Ctl<QLabel>(id)->text(); }
 
-    PtyPeer peer;
-    CVornakDlg dlg;
     CDControl* page = nullptr;
 };
 
