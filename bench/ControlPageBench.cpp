@@ -4,7 +4,6 @@
 //  2. how long a status reply takes from the wire to the painted page: a reply written to a
 //     pseudo-terminal, until the page has painted its new values (100 replies).
 // Prints both; the targets are under 3 % of one core and within one frame (16.7 ms at 60 Hz).
-#include <sys/resource.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,10 +21,10 @@
 #include <filesystem>
 #include <vector>
 
+#include "BenchTime.h"
 #include "CDControl.h"
-#include "CPortMap.h"
-#include "CPseudoTerminal.h"
 #include "CVornakDlg.h"
+#include "PtyWindow.h"
 #include "ServoPacket.h"
 #include "SimProcess.h"
 
@@ -33,18 +32,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void Run(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
+using BenchTime::CpuSeconds;
+using BenchTime::Run;
 
 // Polls servo 1 of a vornak-sim process for the given time; returns the share of one core used.
 double PollingCpu(int seconds) {
@@ -65,26 +54,10 @@ double PollingCpu(int seconds) {
     return used / wall;
 }
 
-class PaintClock : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) painted = Clock::now();
-        return false;
-    }
-    Clock::time_point painted;
-};
-
 // Reply written to the wire -> page painted with the new value.
 std::vector<double> ReplyToPaint(int replies) {
-    CPseudoTerminal pty;
-    std::string dir = std::filesystem::temp_directory_path() / "vornak-bench-paint";
-    CPortMap map(dir, "/nonexistent", [](const std::string&) { return false; });
-    map.Register(1, pty.SlavePath());
-    CVornakDlg dlg;
-    dlg.Command().SetPortMap(map);
-    dlg.show();
-    QMetaObject::invokeMethod(dlg.Ctl<QPushButton>(1010), "click");
-    auto* page = static_cast<CDControl*>(dlg.PageWidget(CVornakDlg::kControl));
+    PtyWindow window;
+    auto* page = static_cast<CDControl*>(window.dlg.PageWidget(CVornakDlg::kControl));
     PaintClock clock;
     page->installEventFilter(&clock);
     Run(300);
@@ -93,14 +66,13 @@ std::vector<double> ReplyToPaint(int replies) {
         uint16_t position = static_cast<uint16_t>(100 + i);
         auto reply = ServoPacket::Build(1, 0, {uint8_t(position & 0xFF), uint8_t(position >> 8), 0, 0, 0, 0, 60, 40});
         auto sent = Clock::now();
-        (void)!::write(pty.MasterFd(), reply.data(), reply.size());
+        window.Write(reply);
         QString expected = QString::number(position);
         while (page->Ctl<QLabel>(1080)->text() != expected || clock.painted < sent)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         ms.push_back(std::chrono::duration<double, std::milli>(clock.painted - sent).count());
         Run(20);
     }
-    std::filesystem::remove_all(dir);
     return ms;
 }
 

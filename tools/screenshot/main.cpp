@@ -6,21 +6,26 @@
 // example a Run or Query button;
 // --chinese renders with the program's own resources instead of the English pack;
 // --live runs a simulated bus as COM 1, finds its servos, opens the port, sets servo 1 moving
-// and waits for the live values before it renders.
+// and waits for the live values before it renders; with --page 4 it draws all four curves of
+// servo 1 while it moves back and forth.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
 #include <cstdio>
 
 #include "CDControl.h"
+#include "CDPanel.h"
+#include "CPanel.h"
 #include "CResourceModule.h"
 #include "CServoListCtrl.h"
 #include "CSimulation.h"
 #include "CVornakDlg.h"
+#include "ServoPacket.h"
 
 namespace {
 
@@ -43,6 +48,21 @@ void GoLive(CVornakDlg& dialog) {
     page->Ctl<QSlider>(1037)->setValue(300);
     page->Ctl<QSlider>(1053)->setValue(900);
     Run(450);  // on its way
+}
+
+// The Curve page drawing servo 1 at x step 3 with all four curves while it swings, the cross-hair
+// put into the plot.
+void DrawCurves(CVornakDlg& dialog) {
+    dialog.SwitchPage(CVornakDlg::kCurve);
+    auto* page = static_cast<CDPanel*>(dialog.PageWidget(CVornakDlg::kCurve));
+    for (int id : {1056, 1057, 1058, 1052, 1052, 1012}) QMetaObject::invokeMethod(page->Ctl<QAbstractButton>(id), "click");
+    for (int goal : {200, 800, 350}) {
+        dialog.Command().SendPacket(1, ServoPacket::kWrite, {30, uint8_t(goal), uint8_t(goal >> 8), 0x90, 0x01});
+        Run(1100);
+    }
+    const QPoint at(420, 120);
+    QMouseEvent press(QEvent::MouseButtonPress, at, page->Plot()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(page->Plot(), &press);
 }
 
 }  // namespace
@@ -74,6 +94,7 @@ int main(int argc, char* argv[]) {
     if (live) GoLive(dialog);
     const int pageNumber = parser.value(QStringLiteral("page")).toInt();
     dialog.SwitchPage(pageNumber);
+    if (live && pageNumber == CVornakDlg::kCurve) DrawCurves(dialog);
     for (const QString& id : parser.values(QStringLiteral("click"))) {
         CPage* page = dialog.PageWidget(pageNumber);
         auto* button = page ? page->Ctl<QAbstractButton>(id.toInt()) : nullptr;
