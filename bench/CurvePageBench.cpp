@@ -61,19 +61,22 @@ std::vector<uint8_t> StatusReply(int i) {
     const int goal = i % 200 < 100 ? 900 : 100;
     const int speed = (i * 7) % 2048;
     const int load = (i * 13) % 2048;
-    return ServoPacket::Build(1, 0, {uint8_t(goal), uint8_t(goal >> 8), 0, 1, 30, 30, uint8_t(position),
-                                     uint8_t(position >> 8), uint8_t(speed), uint8_t(speed >> 8),
-                                     uint8_t(load), uint8_t(load >> 8)});
+    return ServoPacket::Build(
+        1, 0,
+        {uint8_t(goal), uint8_t(goal >> 8), 0, 1, 30, 30, uint8_t(position), uint8_t(position >> 8),
+         uint8_t(speed), uint8_t(speed >> 8), uint8_t(load), uint8_t(load >> 8)});
 }
 
 void ShowAll(CDPanel* page) {
-    for (int id : {1056, 1057, 1058, 1059}) QMetaObject::invokeMethod(page->Ctl<QCheckBox>(id), "click");
+    for (int id : {1056, 1057, 1058, 1059})
+        QMetaObject::invokeMethod(page->Ctl<QCheckBox>(id), "click");
 }
 
 std::vector<double> Paints(int paints) {
     CPanel plot;
     plot.resize(588, 325);
-    for (Curve c : {Curve::kPosition, Curve::kGoal, Curve::kSpeed, Curve::kLoad}) plot.SetShown(c, true);
+    for (Curve c : {Curve::kPosition, Curve::kGoal, Curve::kSpeed, Curve::kLoad})
+        plot.SetShown(c, true);
     plot.SetVerticalGrid(true);
     plot.SetPlotId(1);
     for (int i = 0; i < 600; ++i)
@@ -123,7 +126,8 @@ void Drawing(int seconds, int memorySeconds) {
     QMetaObject::invokeMethod(dlg.Ctl<QPushButton>(1010), "click");
     dlg.SwitchPage(CVornakDlg::kCurve);
     Run(1000);  // settle
-    if (!dlg.Command().IsOpen()) std::fprintf(stderr, "port did not open: %s\n", dlg.Command().LastError().c_str());
+    if (!dlg.Command().IsOpen())
+        std::fprintf(stderr, "port did not open: %s\n", dlg.Command().LastError().c_str());
     auto* page = static_cast<CDPanel*>(dlg.PageWidget(CVornakDlg::kCurve));
     ShowAll(page);
     QMetaObject::invokeMethod(page->Ctl<QPushButton>(1012), "click");  // Draw, 20 ms
@@ -131,7 +135,8 @@ void Drawing(int seconds, int memorySeconds) {
     QTimer mover;
     QObject::connect(&mover, &QTimer::timeout, [&] {
         const int goal = ++move % 2 ? 800 : 200;
-        dlg.Command().SendPacket(1, ServoPacket::kWrite, {30, uint8_t(goal), uint8_t(goal >> 8), 0, 2});
+        dlg.Command().SendPacket(1, ServoPacket::kWrite,
+                                 {30, uint8_t(goal), uint8_t(goal >> 8), 0, 2});
     });
     mover.start(1500);
     Run(1000);
@@ -144,16 +149,20 @@ void Drawing(int seconds, int memorySeconds) {
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
     const double used = CpuSeconds() - cpu0;
     const uint64_t samples = series.Appended() - samples0;
-    std::printf("drawing for %.0f s: %.2f %% of one core; %llu samples, mean period %.3f ms; %zu kept\n", wall,
-                100 * used / wall, static_cast<unsigned long long>(samples), 1000 * wall / samples, series.Size());
+    std::printf(
+        "drawing for %.0f s: %.2f %% of one core; %llu samples, mean period %.3f ms; %zu kept\n",
+        wall, 100 * used / wall, static_cast<unsigned long long>(samples), 1000 * wall / samples,
+        series.Size());
 
     for (int minute = 0; minute * 60 < memorySeconds; ++minute) {
-        std::printf("memory after %d min: %ld KiB resident, %zu samples kept\n", minute, ResidentKiB(), series.Size());
+        std::printf("memory after %d min: %ld KiB resident, %zu samples kept\n", minute,
+                    ResidentKiB(), series.Size());
         std::fflush(stdout);
         Run(60 * 1000);
     }
     if (memorySeconds > 0)
-        std::printf("memory at the end: %ld KiB resident, %zu samples kept\n", ResidentKiB(), series.Size());
+        std::printf("memory at the end: %ld KiB resident, %zu samples kept\n", ResidentKiB(),
+                    series.Size());
 }
 
 }  // namespace

@@ -26,11 +26,14 @@ public:
         QMetaObject::invokeMethod(dlg.Ctl<QPushButton>(1010), "click");
     }
     ~PtyWindow() { std::filesystem::remove_all(m_dir); }
-    void Write(const std::vector<uint8_t>& bytes) { (void)!::write(m_pty.MasterFd(), bytes.data(), bytes.size()); }
+    void Write(const std::vector<uint8_t>& bytes) {
+        (void)!::write(m_pty.MasterFd(), bytes.data(), bytes.size());
+    }
 
 private:
     CPseudoTerminal m_pty;
-    std::string m_dir = std::filesystem::temp_directory_path() / ("vornak-bench-pty-" + std::to_string(getpid()));
+    std::string m_dir =
+        std::filesystem::temp_directory_path() / ("vornak-bench-pty-" + std::to_string(getpid()));
     CPortMap m_map;
 
 public:

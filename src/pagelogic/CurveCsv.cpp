@@ -13,10 +13,14 @@ std::string Text(const CCurveSeries& series, int periodMs) {
     const uint64_t first = series.Appended() - series.Size() + 1;
     for (size_t i = 0; i < series.Size(); ++i) {
         const auto number = static_cast<long long>(first + i);
-        const long long fields[] = {number,          number * periodMs,
-                                    goal[i],         position[i],
-                                    CurveTrace::SignedValue(speed[i]), CurveTrace::SignedValue(load[i]),
-                                    speed[i],        load[i]};
+        const long long fields[] = {number,
+                                    number * periodMs,
+                                    goal[i],
+                                    position[i],
+                                    CurveTrace::SignedValue(speed[i]),
+                                    CurveTrace::SignedValue(load[i]),
+                                    speed[i],
+                                    load[i]};
         for (long long field : fields) text += std::to_string(field) + ',';
         text.back() = '\n';
     }

@@ -91,17 +91,24 @@ CDPanel::CDPanel(QWidget* parent)
 
     for (int tab = 0; tab < kToolTabCount; ++tab) {
         m_tabs[tab]->setFocusPolicy(Qt::StrongFocus);  // the tabs work from the keyboard too
-        connect(m_tabs[tab], &QAbstractButton::clicked, this, [this, tab] { OnTab(static_cast<ToolTab>(tab)); });
+        connect(m_tabs[tab], &QAbstractButton::clicked, this,
+                [this, tab] { OnTab(static_cast<ToolTab>(tab)); });
     }
     ShowTabImages();
 
     // The replies to the panels' queries, posted: handled after the reply that carried them.
-    connect(m_plot, &CPanel::Reply4, this, [this](int index, int value) {
-        if (m_panels[kComplianceTab]) m_panels[kComplianceTab]->Display(index, value);
-    }, Qt::QueuedConnection);
-    connect(m_plot, &CPanel::Reply2, this, [this](int index, int value) {
-        if (m_panels[kAccelerationTab]) m_panels[kAccelerationTab]->Display(index, value);
-    }, Qt::QueuedConnection);
+    connect(
+        m_plot, &CPanel::Reply4, this,
+        [this](int index, int value) {
+            if (m_panels[kComplianceTab]) m_panels[kComplianceTab]->Display(index, value);
+        },
+        Qt::QueuedConnection);
+    connect(
+        m_plot, &CPanel::Reply2, this,
+        [this](int index, int value) {
+            if (m_panels[kAccelerationTab]) m_panels[kAccelerationTab]->Display(index, value);
+        },
+        Qt::QueuedConnection);
 }
 
 // No tick may run once the page is gone: the sampling thread ends before the plot it writes to.
@@ -136,7 +143,8 @@ bool CDPanel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_zoomSlider && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         // After the slider has taken the release: its position is final then.
-        QMetaObject::invokeMethod(this, [this] { Zoom(m_zoomSlider->value()); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { Zoom(m_zoomSlider->value()); }, Qt::QueuedConnection);
     }
     return CPage::eventFilter(watched, event);
 }
@@ -206,7 +214,8 @@ void CDPanel::ShowTabImages() {
     for (int tab = 0; tab < kToolTabCount; ++tab) {
         const TabIcons& icons = kTabIcons[tab];
         const bool active = tab == m_chosenTab;
-        m_tabs[tab]->SetIcon(active ? icons.activeHover : icons.inactiveHover, active ? icons.active : icons.inactive);
+        m_tabs[tab]->SetIcon(active ? icons.activeHover : icons.inactiveHover,
+                             active ? icons.active : icons.inactive);
         m_tabs[tab]->setAccessibleDescription(active ? QStringLiteral("chosen") : QString());
     }
 }

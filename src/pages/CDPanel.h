@@ -73,7 +73,8 @@ private:
     QSlider* const m_zoomSlider = Control<QSlider>(1053);
     QPushButton* const m_zoomIn = Control<QPushButton>(1052);
     std::array<CButtonST*, kToolTabCount> m_tabs{Control<CButtonST>(1019), Control<CButtonST>(1020),
-                                                 Control<CButtonST>(1021), Control<CButtonST>(1022)};
+                                                 Control<CButtonST>(1021),
+                                                 Control<CButtonST>(1022)};
     CPanel* m_plot;
 
     uint8_t m_servoId = 1;

@@ -73,14 +73,15 @@ bool Save(const QString& path, QString* error, const std::function<bool(QSaveFil
 CPanel::CPanel(QWidget* parent)
     : QWidget(parent),
       m_font(PlotFont()),
-      m_readouts{CReadout(this, {}, QStringLiteral("Position")), CReadout(this, {}, QStringLiteral("Goal position")),
-                 CReadout(this, {}, QStringLiteral("Speed")), CReadout(this, {}, QStringLiteral("Load")),
+      m_readouts{CReadout(this, {}, QStringLiteral("Position")),
+                 CReadout(this, {}, QStringLiteral("Goal position")),
+                 CReadout(this, {}, QStringLiteral("Speed")),
+                 CReadout(this, {}, QStringLiteral("Load")),
                  CReadout(this, {}, QStringLiteral("Cross-hair"))} {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("Curve plot"));
     m_ascent = QFontMetrics(m_font).ascent();
-    m_series.SetCapacity(PlotZoom::Capacity(m_xStep));
 
     m_assembler.SetHandler(14, [this](const CReplyAssembler::Body& b) { OnSample(b); });
     m_assembler.SetHandler(6, [this](const CReplyAssembler::Body& b) {
@@ -183,7 +184,8 @@ void CPanel::PaintScales(QPainter& painter) const {
     if (m_verticalGrid)
         for (int x : PlotScale::VerticalLines(w)) painter.drawLine(x, 0, x, h);
     painter.setPen(kCyan);
-    for (const auto& mark : PlotScale::LeftScale(h)) PaintText(painter, 0, mark.y - 15, QString::number(mark.value));
+    for (const auto& mark : PlotScale::LeftScale(h))
+        PaintText(painter, 0, mark.y - 15, QString::number(mark.value));
     const QFontMetrics metrics(m_font);
     for (const auto& mark : PlotScale::RightScale(h)) {
         const QString text = QString::number(mark.value);
@@ -203,15 +205,18 @@ void CPanel::PaintCrossHair(QPainter& painter) const {
 }
 
 void CPanel::PaintCurve(QPainter& painter, Curve curve) const {
-    const CurveTrace::Trace trace = CurveTrace::Draw(curve, m_series.Of(curve), width(), height(), m_xStep);
+    const CurveTrace::Trace trace =
+        CurveTrace::Draw(curve, m_series.Of(curve), width(), height(), m_xStep);
     painter.setPen(Pen(ColourOf(curve)));
     if (trace.points.size() > 1) {
         QPolygon line(static_cast<int>(trace.points.size()));
-        for (int i = 0; i < line.size(); ++i) line.setPoint(i, trace.points[i].x, trace.points[i].y);
+        for (int i = 0; i < line.size(); ++i)
+            line.setPoint(i, trace.points[i].x, trace.points[i].y);
         painter.drawPolyline(line);
     }
     if (trace.legend)
-        PaintText(painter, trace.legend->at.x, trace.legend->at.y, QString::fromStdString(trace.legend->text));
+        PaintText(painter, trace.legend->at.x, trace.legend->at.y,
+                  QString::fromStdString(trace.legend->text));
 }
 
 // ---- readouts for screen readers ----
@@ -236,7 +241,8 @@ void CPanel::ShowReadouts() {
     }
     const auto readout = CrossHair::At(m_cursor.x(), m_cursor.y(), width(), height());
     m_readouts[kCrossHairReadout].Show(
-        readout ? QStringLiteral("%1, %2").arg(readout->position).arg(readout->signedValue) : QString());
+        readout ? QStringLiteral("%1, %2").arg(readout->position).arg(readout->signedValue)
+                : QString());
 }
 
 // ---- mouse and keys ----
@@ -254,7 +260,8 @@ void CPanel::mousePressEvent(QMouseEvent* event) {
 
 // A drag moves the cross-hair only with the left button alone, without Shift or Ctrl.
 void CPanel::mouseMoveEvent(QMouseEvent* event) {
-    if (event->buttons() == Qt::LeftButton && !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
+    if (event->buttons() == Qt::LeftButton &&
+        !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
         MoveCursor(event->position().toPoint());
 }
 
@@ -263,11 +270,21 @@ void CPanel::keyPressEvent(QKeyEvent* event) {
     const int step = event->modifiers() & Qt::ShiftModifier ? kShiftArrowStep : kArrowStep;
     QPoint by;
     switch (event->key()) {
-        case Qt::Key_Left: by = {-step, 0}; break;
-        case Qt::Key_Right: by = {step, 0}; break;
-        case Qt::Key_Up: by = {0, -step}; break;
-        case Qt::Key_Down: by = {0, step}; break;
-        default: QWidget::keyPressEvent(event); return;
+        case Qt::Key_Left:
+            by = {-step, 0};
+            break;
+        case Qt::Key_Right:
+            by = {step, 0};
+            break;
+        case Qt::Key_Up:
+            by = {0, -step};
+            break;
+        case Qt::Key_Down:
+            by = {0, step};
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
     }
     if (!CrossHair::At(m_cursor.x(), m_cursor.y(), width(), height()))
         MoveCursor(rect().center());
@@ -282,7 +299,8 @@ void CPanel::contextMenuEvent(QContextMenuEvent* event) { m_menu->popup(event->g
 bool CPanel::SaveCsv(const QString& path, QString* error) const {
     const std::string text = CurveCsv::Text(m_series, m_periodMs);
     return Save(path, error, [&](QSaveFile& file) {
-        return file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
+        return file.write(text.data(), static_cast<qint64>(text.size())) ==
+               static_cast<qint64>(text.size());
     });
 }
 
@@ -300,5 +318,6 @@ void CPanel::SaveWithDialog(bool picture) {
     const QString path = dialog.selectedFiles().first();
     QString error;
     if (picture ? SavePicture(path, &error) : SaveCsv(path, &error)) return;
-    QMessageBox::warning(this, window()->windowTitle(), TextPairs::Text(kSaveFailed).arg(path, error));
+    QMessageBox::warning(this, window()->windowTitle(),
+                         TextPairs::Text(kSaveFailed).arg(path, error));
 }

@@ -31,7 +31,8 @@ public:
 
 // The main window on a simulated bus, the port open and the Curve page shown.
 struct CurveFixture {
-    explicit CurveFixture(std::vector<std::string> servos = {"1@1000000"}) : shell(std::move(servos)) {
+    explicit CurveFixture(std::vector<std::string> servos = {"1@1000000"})
+        : shell(std::move(servos)) {
         shell.Press(1010);  // open
         shell.dlg->SwitchPage(CVornakDlg::kCurve);
         page = static_cast<CDPanel*>(shell.dlg->PageWidget(CVornakDlg::kCurve));
@@ -56,7 +57,8 @@ struct CurveFixture {
     }
     // The write queue empty and the last block written (10 ms a block).
     bool WaitForDrainedQueue() {
-        if (!SimShell::RunUntil([&] { return shell.dlg->Command().QueuedBlocks() == 0; }, 5000)) return false;
+        if (!SimShell::RunUntil([&] { return shell.dlg->Command().QueuedBlocks() == 0; }, 5000))
+            return false;
         SimShell::Run(100);
         return true;
     }
@@ -86,7 +88,8 @@ private slots:
         CurveFixture f;
         f.Type(1010, QStringLiteral("10"));
         f.plot->SetPlotId(1);
-        for (uint8_t b : ServoPacket::Build(1, 0, {0, 2, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0})) f.plot->OnServoByte(b);
+        for (uint8_t b : ServoPacket::Build(1, 0, {0, 2, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0}))
+            f.plot->OnServoByte(b);
         QCOMPARE(f.plot->Series().Size(), size_t(1));
         f.Press(1012);
         QCOMPARE(f.plot->Series().Size(), size_t(0));
@@ -118,7 +121,8 @@ private slots:
         ModalCatcher catcher;
         f.Type(1018, QStringLiteral("300"));
         f.Press(1012);
-        QCOMPARE(catcher.Texts(), QStringList{QStringLiteral("请输入一个在 0 和 255 之间的整数。")});
+        QCOMPARE(catcher.Texts(),
+                 QStringList{QStringLiteral("请输入一个在 0 和 255 之间的整数。")});
         QVERIFY(f.page->Drawing());
         QVERIFY(f.WaitForSamples(3));
         QCOMPARE(f.plot->PlotId(), uint8_t(44));
@@ -168,14 +172,17 @@ private slots:
         QVERIFY(f.WaitForReads(2));
         f.page->SelectServo(2);
         QCOMPARE(f.page->Ctl<QLineEdit>(1018)->text(), QStringLiteral("2"));
-        QVERIFY(SimShell::RunUntil([&] { return f.plot->PlotId() == 2 && f.SampleReads().back() == 2; }, 5000));
-        QVERIFY(f.WaitForSamples(f.plot->Series().Size() + 3));  // the plot takes servo 2's replies only
+        QVERIFY(SimShell::RunUntil(
+            [&] { return f.plot->PlotId() == 2 && f.SampleReads().back() == 2; }, 5000));
+        QVERIFY(f.WaitForSamples(f.plot->Series().Size() +
+                                 3));  // the plot takes servo 2's replies only
         f.Press(1012);
     }
 
     // Zoom buttons step 1..30 and set the slider; the slider zooms on a mouse release only.
     void Zoom_data() {
-        QTest::addColumn<QString>("steps");  // o = zoom out, i = zoom in, r7 = slider released at 7, k = key
+        QTest::addColumn<QString>(
+            "steps");  // o = zoom out, i = zoom in, r7 = slider released at 7, k = key
         QTest::addColumn<int>("xStep");
         QTest::addColumn<int>("slider");
         QTest::newRow("out at 1") << "o" << 1 << 1;
@@ -196,8 +203,12 @@ private slots:
         auto* bar = f.page->Ctl<QSlider>(1053);
         for (int at = 0; at < steps.size(); ++at) {
             switch (steps[at].unicode()) {
-                case 'o': f.Press(1051); break;
-                case 'i': f.Press(1052); break;
+                case 'o':
+                    f.Press(1051);
+                    break;
+                case 'i':
+                    f.Press(1052);
+                    break;
                 case 'k':
                     bar->setFocus();
                     QTest::keyClick(bar, Qt::Key_Right);
@@ -257,7 +268,8 @@ private slots:
         CurveFixture f;
         f.Type(1010, QStringLiteral("10"));
         f.Press(1012);
-        f.shell.dlg->Command().SendPacket(1, ServoPacket::kWrite, {30, 0x84, 0x03, 0x00, 0x01});  // to 900
+        f.shell.dlg->Command().SendPacket(1, ServoPacket::kWrite,
+                                          {30, 0x84, 0x03, 0x00, 0x01});  // to 900
         QVERIFY(f.WaitForSamples(30));
         f.Press(1012);
         SimShell::Run(100);  // replies still under way arrive
@@ -279,7 +291,8 @@ private slots:
             QCOMPARE(fields[3].toInt(), series.Of(Curve::kPosition)[i]);
             QCOMPARE(fields[7].toInt(), series.Of(Curve::kLoad)[i]);
         }
-        QVERIFY(series.Of(Curve::kPosition).back() > series.Of(Curve::kPosition).front());  // it moved
+        QVERIFY(series.Of(Curve::kPosition).back() >
+                series.Of(Curve::kPosition).front());  // it moved
     }
 
     // A period shorter than the writer's pace (a block per 10 ms) piles up no requests: after Stop
@@ -292,7 +305,8 @@ private slots:
         f.Press(1012);
         const size_t reads = f.SampleReads().size();
         QVERIFY(f.WaitForDrainedQueue());
-        QVERIFY2(f.SampleReads().size() <= reads + 3, qPrintable(QString::number(f.SampleReads().size() - reads)));
+        QVERIFY2(f.SampleReads().size() <= reads + 3,
+                 qPrintable(QString::number(f.SampleReads().size() - reads)));
     }
 
     // Closing the program while drawing at a 1 ms period ends the ticks with the page.

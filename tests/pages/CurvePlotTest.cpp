@@ -19,10 +19,14 @@ const QColor kOlive(200, 200, 0);
 
 QColor ColourOf(Curve curve) {
     switch (curve) {
-        case Curve::kGoal: return {255, 128, 255};
-        case Curve::kSpeed: return {0, 255, 0};
-        case Curve::kLoad: return {200, 243, 255};
-        case Curve::kPosition: break;
+        case Curve::kGoal:
+            return {255, 128, 255};
+        case Curve::kSpeed:
+            return {0, 255, 0};
+        case Curve::kLoad:
+            return {200, 243, 255};
+        case Curve::kPosition:
+            break;
     }
     return {255, 255, 0};
 }
@@ -32,7 +36,8 @@ struct PlotFixture {
     PlotFixture() {
         plot.resize(kWidth, kHeight);
         plot.SetPlotId(1);
-        for (Curve c : {Curve::kPosition, Curve::kGoal, Curve::kSpeed, Curve::kLoad}) plot.SetShown(c, false);
+        for (Curve c : {Curve::kPosition, Curve::kGoal, Curve::kSpeed, Curve::kLoad})
+            plot.SetShown(c, false);
         plot.show();
     }
     void Reply(uint8_t id, std::initializer_list<uint8_t> parameters) {
@@ -41,7 +46,8 @@ struct PlotFixture {
     // A status reply: registers 30..41 with the four kept values, the others 0x55.
     void Sample(uint8_t id, int goal, int position, int speed, int load) {
         Reply(id, {uint8_t(goal), uint8_t(goal >> 8), 0x55, 0x55, 0x55, 0x55, uint8_t(position),
-                   uint8_t(position >> 8), uint8_t(speed), uint8_t(speed >> 8), uint8_t(load), uint8_t(load >> 8)});
+                   uint8_t(position >> 8), uint8_t(speed), uint8_t(speed >> 8), uint8_t(load),
+                   uint8_t(load >> 8)});
     }
     // What a screen reader reads in the plot under that caption.
     QString Readout(const QString& caption) const {
@@ -77,11 +83,16 @@ private slots:
         QTest::addColumn<int>("y");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("legend");
-        QTest::newRow("load with bit 10") << Curve::kLoad << 0x0500 << kHeight - 202 << "Load" << "PWM:-256";
-        QTest::newRow("load without") << Curve::kLoad << 0x0100 << kHeight - 122 << "Load" << "PWM:256";
-        QTest::newRow("speed") << Curve::kSpeed << 0x0200 << kHeight - 81 << "Speed" << "Speed:512";
-        QTest::newRow("position") << Curve::kPosition << 512 << kHeight - 162 << "Position" << "Pos:512";
-        QTest::newRow("goal") << Curve::kGoal << 900 << 40 << "Goal position" << "Des Pos:900";
+        QTest::newRow("load with bit 10") << Curve::kLoad << 0x0500 << kHeight - 202 << "Load"
+                                          << "PWM:-256";
+        QTest::newRow("load without") << Curve::kLoad << 0x0100 << kHeight - 122 << "Load"
+                                      << "PWM:256";
+        QTest::newRow("speed") << Curve::kSpeed << 0x0200 << kHeight - 81 << "Speed"
+                               << "Speed:512";
+        QTest::newRow("position") << Curve::kPosition << 512 << kHeight - 162 << "Position"
+                                  << "Pos:512";
+        QTest::newRow("goal") << Curve::kGoal << 900 << 40 << "Goal position"
+                              << "Des Pos:900";
     }
     void CurvesAtTheirHeights() {
         QFETCH(Curve, curve);
@@ -109,7 +120,8 @@ private slots:
     // Without samples the position curve draws nothing, not even its legend; the others show 0.
     void EmptySeries() {
         PlotFixture f;
-        for (Curve c : {Curve::kPosition, Curve::kGoal, Curve::kSpeed, Curve::kLoad}) f.plot.SetShown(c, true);
+        for (Curve c : {Curve::kPosition, Curve::kGoal, Curve::kSpeed, Curve::kLoad})
+            f.plot.SetShown(c, true);
         QVERIFY(!f.HasColour(f.plot.Picture(), ColourOf(Curve::kPosition)));
         QCOMPARE(f.Readout("Position"), QString());
         QCOMPARE(f.Readout("Goal position"), QStringLiteral("Des Pos:0"));
@@ -117,7 +129,8 @@ private slots:
         QCOMPARE(f.Readout("Load"), QStringLiteral("PWM:0"));
     }
 
-    // A click puts the olive cross-hair with its two numbers; the top row and the left column hide it.
+    // A click puts the olive cross-hair with its two numbers; the top row and the left column hide
+    // it.
     void CrossHairByClick_data() {
         QTest::addColumn<QPoint>("at");
         QTest::addColumn<QString>("numbers");
@@ -151,7 +164,8 @@ private slots:
         QTest::newRow("left with Alt") << int(Qt::LeftButton) << int(Qt::AltModifier) << true;
         QTest::newRow("left with Shift") << int(Qt::LeftButton) << int(Qt::ShiftModifier) << false;
         QTest::newRow("left with Ctrl") << int(Qt::LeftButton) << int(Qt::ControlModifier) << false;
-        QTest::newRow("left and right") << int(Qt::LeftButton | Qt::RightButton) << int(Qt::NoModifier) << false;
+        QTest::newRow("left and right")
+            << int(Qt::LeftButton | Qt::RightButton) << int(Qt::NoModifier) << false;
         QTest::newRow("right") << int(Qt::RightButton) << int(Qt::NoModifier) << false;
     }
     void DragMovesOnlyWithTheLeftButtonAlone() {
@@ -205,7 +219,8 @@ private slots:
         QCOMPARE(f.plot.Series().Size(), size_t(0));
     }
 
-    // The context menu's CSV entry writes the samples through a file dialog; the PNG is the picture.
+    // The context menu's CSV entry writes the samples through a file dialog; the PNG is the
+    // picture.
     void ExportThroughTheContextMenu() {
         PlotFixture f;
         f.plot.SetShown(Curve::kLoad, true);
@@ -213,7 +228,8 @@ private slots:
         for (int i = 0; i < 3; ++i) f.Sample(1, 512, 500 + i, 0x0405, 0x0100);
         QTemporaryDir dir;
         const QString csv = dir.filePath(QStringLiteral("curves.csv"));
-        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(10, 10), f.plot.mapToGlobal(QPoint(10, 10)));
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(10, 10),
+                                  f.plot.mapToGlobal(QPoint(10, 10)));
         QApplication::sendEvent(&f.plot, &menuKey);
         auto* menu = f.plot.findChild<QMenu*>();
         QVERIFY(menu && menu->isVisible());
@@ -242,9 +258,11 @@ private slots:
         QTemporaryDir dir;
         const QString notADirectory = dir.filePath(QStringLiteral("file"));
         QFile(notADirectory).open(QIODevice::WriteOnly);
-        for (const QString& path : {notADirectory + "/curves.csv", dir.filePath("missing/curves.png")}) {
+        for (const QString& path :
+             {notADirectory + "/curves.csv", dir.filePath("missing/curves.png")}) {
             QString error;
-            const bool saved = path.endsWith(".csv") ? f.plot.SaveCsv(path, &error) : f.plot.SavePicture(path, &error);
+            const bool saved = path.endsWith(".csv") ? f.plot.SaveCsv(path, &error)
+                                                     : f.plot.SavePicture(path, &error);
             QVERIFY(!saved);
             QVERIFY2(!error.isEmpty(), qPrintable(path));
             QVERIFY(!QFile::exists(path));

@@ -7,7 +7,8 @@
 #include <QTimer>
 
 // Answers every file dialog that opens while it lives with the given path, as a user who types it
-// into the name box and presses Save, so that code under test can run its modal file dialogs without a user.
+// into the name box and presses Save, so that code under test can run its modal file dialogs
+// without a user.
 class FileDialogAnswer {
 public:
     explicit FileDialogAnswer(const QString& path) : m_path(path) {
