@@ -46,6 +46,7 @@ public:
     void SetShown(Curve curve, bool shown);
     bool Shown(Curve curve) const { return m_shown[static_cast<size_t>(curve)]; }
     void SetVerticalGrid(bool on);
+    bool VerticalGrid() const { return m_verticalGrid; }
     // The sampling period, for the times of the CSV rows.
     void SetSamplePeriod(int ms) { m_periodMs = ms; }
     // Empties the four series (under the series lock) and repaints.

@@ -131,6 +131,19 @@ private slots:
         f.Press(1012);
     }
 
+    // A bad box reported on a click does not keep the clicked switch from the plot.
+    void SwitchFollowsItsBoxDespiteABadBox() {
+        CurveFixture f;
+        ModalCatcher catcher;
+        f.Type(1010, QStringLiteral("fast"));
+        f.Press(1059);
+        QCOMPARE(catcher.Texts(), QStringList{QStringLiteral("请输入一个整数。")});
+        QVERIFY(f.plot->VerticalGrid());
+        f.Press(1056);
+        QVERIFY(f.plot->Shown(Curve::kGoal));
+        QCOMPARE(catcher.Texts().size(), 2);
+    }
+
     // A period under 1 ms is refused: nothing starts, nothing is sent.
     void PeriodUnderOneMillisecondIsRefused() {
         CurveFixture f;
