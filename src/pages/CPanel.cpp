@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSaveFile>
+#include <functional>
 #include <span>
 
 #include "CrossHair.h"
