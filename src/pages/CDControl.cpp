@@ -259,20 +259,13 @@ void CDControl::OnWriteReturnDelay() {
 
 // ---- replies ----
 
-bool CDControl::FromSettingsServo(const CReplyAssembler::Body& body) {
-    ReadBoxes(false);
-    if (body[0] == m_settingsId) return true;
-    Assembler().Reset();
-    return false;
-}
-
 void CDControl::OnTorqueReply(const CReplyAssembler::Body& body) {
-    if (!FromSettingsServo(body)) return;
+    if (!ReplyFrom(body, m_settingsId)) return;
     m_torque->setChecked(body[3] == 1);
 }
 
 void CDControl::OnStatusReply(const CReplyAssembler::Body& body) {
-    if (!FromSettingsServo(body)) return;
+    if (!ReplyFrom(body, m_settingsId)) return;
     const uint8_t* p = &body[3];
     using namespace GaugeGeometry;
     std::array<QString, kGaugeCount> texts;
@@ -293,7 +286,7 @@ void CDControl::OnStatusReply(const CReplyAssembler::Body& body) {
 }
 
 void CDControl::OnSettingsReply(const CReplyAssembler::Body& body) {
-    if (!FromSettingsServo(body)) return;
+    if (!ReplyFrom(body, m_settingsId)) return;
     const uint8_t* p = &body[3];
     if (auto baud = CodeToBaud(p[0])) m_baudList->setCurrentIndex(m_baudList->findText(QString::number(*baud)));
     m_returnDelay = p[1];

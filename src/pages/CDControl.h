@@ -67,8 +67,6 @@ private:
     void OnTorqueReply(const CReplyAssembler::Body& body);
     void OnStatusReply(const CReplyAssembler::Body& body);
     void OnSettingsReply(const CReplyAssembler::Body& body);
-    // Reads the boxes and checks the reply's ID against the settings ID; resets on a mismatch.
-    bool FromSettingsServo(const CReplyAssembler::Body& body);
     uint8_t SelectedServo() const;
     std::array<CReadout, GaugeGeometry::kGaugeCount> GaugeReadouts();
     std::array<CLamp, 7> Lamps() const;

@@ -194,22 +194,15 @@ void CDLimit::OnApply() {
 
 // ---- replies ----
 
-bool CDLimit::FromServo(const CReplyAssembler::Body& body) {
-    ReadBoxes(false);
-    if (body[0] == m_servoId) return true;
-    Assembler().Reset();
-    return false;
-}
-
 void CDLimit::OnLimitsReply(const CReplyAssembler::Body& body) {
-    if (!FromServo(body)) return;
+    if (!ReplyFrom(body, m_servoId)) return;
     Show(LimitReading::FromReply(std::span<const uint8_t, kLimitsLength>(&body[3], kLimitsLength)));
 }
 
 // The position goes to the angle slider whose "Read position" button has the focus, past the
 // other angle limit if need be; with the focus elsewhere nothing changes.
 void CDLimit::OnPositionReply(const CReplyAssembler::Body& body) {
-    if (!FromServo(body)) return;
+    if (!ReplyFrom(body, m_servoId)) return;
     const int position = Word(body[3], body[4]);
     const QWidget* focus = window()->focusWidget();
     if (focus == m_readMaxPosition)

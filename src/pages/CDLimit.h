@@ -42,8 +42,6 @@ private:
     void OnTorque();
     void OnLimitsReply(const CReplyAssembler::Body& body);
     void OnPositionReply(const CReplyAssembler::Body& body);
-    // Reads the ID box silently and checks the reply's ID; resets the assembler on a mismatch.
-    bool FromServo(const CReplyAssembler::Body& body);
     // What the controls hold now: slider positions and the two alarm masks.
     LimitControls Controls() const;
     // Puts positions and masks on the controls (sending nothing) and the texts beside them.

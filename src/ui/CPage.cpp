@@ -16,3 +16,10 @@ void CPage::paintEvent(QPaintEvent*) {
     painter.setCompositionMode(QPainter::CompositionMode_Source);  // opaque: a plain copy
     painter.drawImage(QPoint(0, 0), *m_background, QRect(kOrigin, size()));
 }
+
+bool CPage::ReplyFrom(const CReplyAssembler::Body& body, const uint8_t& id) {
+    ReadBoxes(false);
+    if (body[0] == id) return true;
+    m_assembler.Reset();
+    return false;
+}

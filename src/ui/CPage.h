@@ -35,6 +35,9 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     CReplyAssembler& Assembler() { return m_assembler; }
+    // For a reply handler: reads the boxes silently, then checks the reply's ID against id (a
+    // field those boxes fill); a reply from another servo resets the assembler and is dropped.
+    bool ReplyFrom(const CReplyAssembler::Body& body, const uint8_t& id);
 
 private:
     CReplyAssembler m_assembler;
