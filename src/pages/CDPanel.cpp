@@ -1,11 +1,14 @@
 #include "CDPanel.h"
 
-#include <QMessageBox>
-#include <QMouseEvent>
 #include <chrono>
 
+#include "CDPanelAdc.h"
+#include "CDPanelCtrl.h"
+#include "CDPanelInct.h"
+#include "CDPanelSet.h"
 #include "CPanel.h"
 #include "CServoCmd.h"
+#include "CSliderRelease.h"
 #include "CToolPanel.h"
 #include "ControlTable.h"
 #include "PlotZoom.h"
@@ -19,7 +22,6 @@ constexpr int kPicture = 181;
 constexpr uint8_t kSampleBytes = 12;  // Goal Position (30) to Present Load (41)
 constexpr size_t kMaxWaitingBlocks = 2;
 
-constexpr CTextPair kPeriodTooShort{"The period must be at least 1 ms.", "周期至少为 1 毫秒。"};
 
 // Tab images by tab: active hover, active, inactive hover, inactive.
 struct TabIcons {
@@ -87,26 +89,30 @@ CDPanel::CDPanel(QWidget* parent)
     connect(m_zoomIn, &QPushButton::clicked, this, [this] { Zoom(PlotZoom::ZoomIn(m_xStep)); });
     // Only the end of a mouse capture zooms (a drag of the handle or a click into the groove);
     // keyboard moves of the slider change nothing until then.
-    m_zoomSlider->installEventFilter(this);
+    new CSliderRelease(m_zoomSlider, [this](int xStep) { Zoom(xStep); });
 
     for (int tab = 0; tab < kToolTabCount; ++tab) {
         m_tabs[tab]->setFocusPolicy(Qt::StrongFocus);  // the tabs work from the keyboard too
         connect(m_tabs[tab], &QAbstractButton::clicked, this,
                 [this, tab] { OnTab(static_cast<ToolTab>(tab)); });
     }
+    InstallToolPanel(kSwingTab, new CDPanelInct(this, [this] { return IdBoxServo(); }));
+    InstallToolPanel(kComplianceTab, new CDPanelSet(this));
+    InstallToolPanel(kControlTab, new CDPanelCtrl(this));
+    InstallToolPanel(kAccelerationTab, new CDPanelAdc(this));
     ShowTabImages();
 
     // The replies to the panels' queries, posted: handled after the reply that carried them.
     connect(
         m_plot, &CPanel::Reply4, this,
         [this](int index, int value) {
-            if (m_panels[kComplianceTab]) m_panels[kComplianceTab]->Display(index, value);
+            m_panels[kComplianceTab]->Display(index, value);
         },
         Qt::QueuedConnection);
     connect(
         m_plot, &CPanel::Reply2, this,
         [this](int index, int value) {
-            if (m_panels[kAccelerationTab]) m_panels[kAccelerationTab]->Display(index, value);
+            m_panels[kAccelerationTab]->Display(index, value);
         },
         Qt::QueuedConnection);
 }
@@ -114,16 +120,14 @@ CDPanel::CDPanel(QWidget* parent)
 // No tick may run once the page is gone: the sampling thread ends before the plot it writes to.
 CDPanel::~CDPanel() {
     m_sampling.Stop();
-    for (CToolPanel* panel : m_panels)
-        if (panel) panel->StopAll();
+    for (CToolPanel* panel : m_panels) panel->StopAll();
 }
 
 IServoReceiver* CDPanel::Receiver() { return m_plot; }
 
 void CDPanel::SetCommand(CServoCmd* cmd) {
     CPage::SetCommand(cmd);
-    for (CToolPanel* panel : m_panels)
-        if (panel) panel->SetCommand(cmd);
+    for (CToolPanel* panel : m_panels) panel->SetCommand(cmd);
 }
 
 void CDPanel::SelectServo(uint8_t id) {
@@ -135,18 +139,7 @@ void CDPanel::SelectServo(uint8_t id) {
 void CDPanel::hideEvent(QHideEvent* event) {
     CPage::hideEvent(event);
     m_draw.StopIfRunning();
-    for (CToolPanel* panel : m_panels)
-        if (panel) panel->StopAll();
-}
-
-bool CDPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_zoomSlider && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        // After the slider has taken the release: its position is final then.
-        QMetaObject::invokeMethod(
-            this, [this] { Zoom(m_zoomSlider->value()); }, Qt::QueuedConnection);
-    }
-    return CPage::eventFilter(watched, event);
+    for (CToolPanel* panel : m_panels) panel->StopAll();
 }
 
 // ---- drawing ----
@@ -155,11 +148,7 @@ bool CDPanel::eventFilter(QObject* watched, QEvent* event) {
 // period under 1 ms, which would flood the bus.
 bool CDPanel::StartDrawing() {
     ReadBoxes();
-    if (m_periodMs < 1) {
-        QMessageBox::warning(this, window()->windowTitle(), TextPairs::Text(kPeriodTooShort));
-        m_periodBox->setFocus();
-        return false;
-    }
+    if (!PeriodTicks(m_periodMs, m_periodBox)) return false;
     m_plot->Clear();
     m_plot->SetPlotId(m_servoId);
     m_plot->SetShown(Curve::kPosition, m_showPosition);
@@ -201,8 +190,6 @@ void CDPanel::InstallToolPanel(ToolTab tab, CToolPanel* panel) {
 }
 
 void CDPanel::OnTab(ToolTab tab) {
-    for (CToolPanel* panel : m_panels)
-        if (!panel) return;
     ReadBoxes();
     m_panels[tab]->SetServoId(m_servoId);
     m_chosenTab = tab;

@@ -39,8 +39,8 @@ public:
     void SelectServo(uint8_t id) override;
     CPanel* Plot() const { return m_plot; }
 
-    // Puts a tool panel into the tool box under its tab (shown when that tab is the chosen one);
-    // the page owns it from then on. The tabs act once all four panels are in.
+    // Puts a tool panel into the tool box under its tab in place of the one there (shown when that
+    // tab is the chosen one); the page owns it from then on. The page starts with its four own.
     void InstallToolPanel(ToolTab tab, CToolPanel* panel);
     CToolPanel* ToolPanel(ToolTab tab) const { return m_panels[tab]; }
     ToolTab ChosenTab() const { return m_chosenTab; }
@@ -51,7 +51,6 @@ public:
 
 protected:
     void hideEvent(QHideEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool StartDrawing();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "CForm.h"
 
@@ -9,10 +10,11 @@ class CServoCmd;
 // A tool panel of the Curve page: a form in the page's tool box, one shown at a time, chosen by
 // the page's tabs. It acts on the servo the page hands over when its tab is pressed, sends with
 // the command object the page passes on, shows the replies the page forwards to it, and stops
-// whatever it runs when the page is hidden or destroyed.
+// whatever it runs when the page is hidden or destroyed. Its background is white; its texts are
+// drawn on it.
 class CToolPanel : public CForm {
 public:
-    CToolPanel(int templateNumber, QWidget* parent) : CForm(templateNumber, parent) {}
+    CToolPanel(int templateNumber, QWidget* parent);
 
     virtual void SetServoId(uint8_t id) { m_servoId = id; }
     uint8_t ServoId() const { return m_servoId; }
@@ -23,6 +25,13 @@ public:
     virtual void Display(int /*index*/, int /*value*/) {}
     // The page is hidden or destroyed: no tick of the panel may run on.
     virtual void StopAll() {}
+
+protected:
+    // Sends to the panel's servo; nothing without a command object.
+    void Send(uint8_t instruction, std::span<const uint8_t> parameters) const;
+    void Send(uint8_t instruction, std::initializer_list<uint8_t> parameters) const {
+        Send(instruction, std::span<const uint8_t>(parameters.begin(), parameters.size()));
+    }
 
 private:
     uint8_t m_servoId = 1;

@@ -1,10 +1,12 @@
 #include "CForm.h"
 
+#include <QMessageBox>
 #include <QPushButton>
 #include <QtGlobal>
 
 #include "CAccessibleToggle.h"
 #include "CResourceModule.h"
+#include "TextPairs.h"
 
 CForm::CForm(int templateNumber, QWidget* parent) : QWidget(parent), m_template(templateNumber) {
     CAccessibleToggle::Install();  // before the template's buttons exist
@@ -20,4 +22,11 @@ CForm::CForm(int templateNumber, QWidget* parent) : QWidget(parent), m_template(
 void CForm::MissingControl(int id, const char* kind) const {
     qCritical("Template %d has no %s c%d", m_template, kind, id);
     Q_ASSERT_X(false, "CForm::Control", "the template lacks a control the form needs");
+}
+
+bool CForm::PeriodTicks(int periodMs, QWidget* periodBox) const {
+    if (periodMs >= 1) return true;
+    QMessageBox::warning(window(), window()->windowTitle(), TextPairs::Text(TextPairs::kPeriodTooShort));
+    periodBox->setFocus();
+    return false;
 }

@@ -30,6 +30,9 @@ public:
     bool ReadBoxes(bool loud = true) const { return m_boxes.Read(loud); }
     // Copies every field into its box.
     void RefreshBoxes() const { m_boxes.Refresh(); }
+    // A timer's period in ms: true when at least 1 ms; otherwise the message says so and the focus
+    // goes into the period's box.
+    bool PeriodTicks(int periodMs, QWidget* periodBox) const;
 
 protected:
     // A control the form needs. A template without it is a fault of the program: it stops a debug

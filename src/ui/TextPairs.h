@@ -31,6 +31,7 @@ inline constexpr CTextPair kDraw{"Draw", "开始绘图"};
 inline constexpr CTextPair kStart{"Start", "开始"};
 inline constexpr CTextPair kSwing{"Swing", "摆动"};
 inline constexpr CTextPair kDegrees{"%1 deg", "%1 ℃"};
+inline constexpr CTextPair kPeriodTooShort{"The period must be at least 1 ms.", "周期至少为 1 毫秒。"};
 inline constexpr CTextPair kPlotFont{"Times New Roman", "宋体"};
 
 }  // namespace TextPairs

@@ -10,6 +10,7 @@
 
 #include "CButtonST.h"
 #include "CDPanel.h"
+#include "CDPanelInct.h"
 #include "CPanel.h"
 #include "CToolPanel.h"
 #include "FileDialogAnswer.h"
@@ -242,14 +243,15 @@ private slots:
         QCOMPARE(bar->value(), slider);
     }
 
-    // No panel yet: the tabs do nothing. With the four in, a tab hands the ID box's servo to its
-    // panel and shows it; a later change of the box reaches the panel only at the next press.
-    // Replies to the panels' queries are posted to the compliance and acceleration panels.
+    // The page starts with its own four panels, the swing panel shown. A tab hands the ID box's
+    // servo to its panel and shows it; a later change of the box reaches the panel only at the
+    // next press. Replies to the panels' queries are posted to the compliance and acceleration
+    // panels.
     void ToolTabsHandTheServoOver() {
         CurveFixture f;
-        QTest::mouseClick(f.page->Ctl<CButtonST>(1022), Qt::LeftButton);
-        QCOMPARE(f.page->ChosenTab(), CDPanel::kSwingTab);
-
+        QVERIFY(dynamic_cast<CDPanelInct*>(f.page->ToolPanel(CDPanel::kSwingTab)));
+        QVERIFY(f.page->ToolPanel(CDPanel::kSwingTab)->isVisible());
+        QVERIFY(!f.page->ToolPanel(CDPanel::kAccelerationTab)->isVisible());
         auto panels = f.InstallPanels();
         QVERIFY(panels[CDPanel::kSwingTab]->isVisible());
         f.Type(1018, QStringLiteral("5"));

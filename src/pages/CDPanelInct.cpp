@@ -1,0 +1,97 @@
+#include "CDPanelInct.h"
+
+#include <chrono>
+
+#include "CServoCmd.h"
+#include "ControlTable.h"
+#include "DriveCommands.h"
+#include "ServoPacket.h"
+
+namespace {
+
+constexpr int kTemplate = 140;
+
+// The next position of each mode: false sends position 2, true position 1. Program-wide, never
+// reset: a later run continues with the position after the last one sent.
+std::atomic<bool> g_singlePhase{false};
+std::atomic<bool> g_broadcastPhase{false};
+
+}  // namespace
+
+CDPanelInct::CDPanelInct(QWidget* parent, std::function<uint8_t()> idBoxServo)
+    : CToolPanel(kTemplate, parent),
+      m_idBoxServo(std::move(idBoxServo)),
+      m_single(m_startButton, TextPairs::kStart, TextPairs::kStop,
+               {m_periodBox, m_position1Box, m_position2Box, m_speedBox, m_swingButton},
+               {[this] {
+                    TakeServoFromIdBox();
+                    return StartSwing(m_singleTimer, false);
+                },
+                [this] {
+                    TakeServoFromIdBox();
+                    m_singleTimer.Stop();
+                }}),
+      m_broadcast(m_swingButton, TextPairs::kSwing, TextPairs::kStop,
+                  {m_periodBox, m_position1Box, m_position2Box, m_speedBox, m_startButton},
+                  {[this] { return StartSwing(m_broadcastTimer, true); },
+                   [this] { m_broadcastTimer.Stop(); }}) {
+    Boxes()
+        .Int(m_position1Box, m_position1)
+        .Int(m_position2Box, m_position2)
+        .Int(m_speedBox, m_speed)
+        .Int(m_periodBox, m_periodMs);
+    RefreshBoxes();
+}
+
+CDPanelInct::~CDPanelInct() {
+    m_singleTimer.Stop();
+    m_broadcastTimer.Stop();
+}
+
+void CDPanelInct::SetServoId(uint8_t id) {
+    CToolPanel::SetServoId(id);
+    m_tickServo.store(id, std::memory_order_relaxed);
+}
+
+void CDPanelInct::StopAll() {
+    m_singleTimer.Stop();
+    m_broadcastTimer.Stop();
+    m_single.StopIfRunning();
+    m_broadcast.StopIfRunning();
+}
+
+void CDPanelInct::TakeServoFromIdBox() {
+    if (m_idBoxServo) SetServoId(m_idBoxServo());
+}
+
+// A bad box is reported and the swing starts with the values the fields then hold; a period
+// under 1 ms is refused (nothing would tick).
+bool CDPanelInct::StartSwing(CPeriodicTimer& timer, bool broadcast) {
+    ReadBoxes();
+    if (!PeriodTicks(m_periodMs, m_periodBox)) return false;
+    const Swing swing{m_position1, m_position2, m_speed};
+    CServoCmd* cmd = Command();
+    const auto period = std::chrono::milliseconds(m_periodMs);
+    if (broadcast) {
+        timer.Start(period, [cmd, swing] {
+            const bool phase = g_broadcastPhase.load();
+            const auto goal =
+                DriveCommands::GoalPosition(phase ? swing.position1 : swing.position2, swing.speed);
+            if (cmd) {
+                cmd->SendPacket(ServoPacket::kBroadcastId, ServoPacket::kRegWrite, goal);
+                cmd->SendPacket(ServoPacket::kBroadcastId, ServoPacket::kAction, {});
+            }
+            g_broadcastPhase.store(!phase);
+        });
+    } else {
+        timer.Start(period, [this, cmd, swing] {
+            const bool phase = g_singlePhase.load();
+            const auto goal =
+                DriveCommands::GoalPosition(phase ? swing.position1 : swing.position2, swing.speed);
+            if (cmd)
+                cmd->SendPacket(m_tickServo.load(std::memory_order_relaxed), ServoPacket::kWrite, goal);
+            g_singlePhase.store(!phase);
+        });
+    }
+    return true;
+}

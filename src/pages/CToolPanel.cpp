@@ -1,0 +1,14 @@
+#include "CToolPanel.h"
+
+#include "CServoCmd.h"
+
+CToolPanel::CToolPanel(int templateNumber, QWidget* parent) : CForm(templateNumber, parent) {
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+}
+
+void CToolPanel::Send(uint8_t instruction, std::span<const uint8_t> parameters) const {
+    if (m_cmd) m_cmd->SendPacket(m_servoId, instruction, parameters);
+}
