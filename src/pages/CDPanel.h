@@ -48,6 +48,7 @@ public:
     // ticks ask, and what the swing panel takes at its Start.
     uint8_t IdBoxServo() const { return m_idBoxServo.load(std::memory_order_relaxed); }
     bool Drawing() const { return m_draw.Running(); }
+    const CPeriodicTimer& SamplingTimer() const { return m_sampling; }
 
 protected:
     void hideEvent(QHideEvent* event) override;

@@ -26,6 +26,9 @@ public:
     void SetServoId(uint8_t id) override;
     void StopAll() override;
     bool Swinging() const { return m_single.Running() || m_broadcast.Running(); }
+    const CPeriodicTimer& SwingTimer(bool broadcast) const {
+        return broadcast ? m_broadcastTimer : m_singleTimer;
+    }
 
 private:
     // What the ticks send, taken on the UI thread at the press.

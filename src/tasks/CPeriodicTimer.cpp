@@ -1,11 +1,15 @@
 #include "CPeriodicTimer.h"
 
+#include <algorithm>
+
 CPeriodicTimer::~CPeriodicTimer() { Stop(); }
 
 void CPeriodicTimer::Start(std::chrono::microseconds period, std::function<void()> tick) {
     Stop();
     std::lock_guard lock(m_mutex);
     m_stop = false;
+    m_ticks = 0;
+    m_mostLate = {};
     m_thread = std::thread(&CPeriodicTimer::Run, this, period, std::move(tick));
 }
 
@@ -25,11 +29,22 @@ bool CPeriodicTimer::IsRunning() const {
     return m_thread.joinable() && !m_stop;
 }
 
+CPeriodicTimer::Timing CPeriodicTimer::RunTiming() const {
+    std::lock_guard lock(m_mutex);
+    Timing timing{m_ticks, {}, m_mostLate};
+    if (m_ticks > 1) timing.meanPeriod = (m_lastTick - m_firstTick) / (m_ticks - 1);
+    return timing;
+}
+
 void CPeriodicTimer::Run(std::chrono::microseconds period, std::function<void()> tick) {
     auto due = std::chrono::steady_clock::now() + period;
     std::unique_lock lock(m_mutex);
     for (;;) {
         if (m_wake.wait_until(lock, due, [this] { return m_stop; })) return;
+        const auto start = std::chrono::steady_clock::now();
+        if (m_ticks++ == 0) m_firstTick = start;
+        m_lastTick = start;
+        m_mostLate = std::max<std::chrono::nanoseconds>(m_mostLate, start - due);
         lock.unlock();
         tick();
         lock.lock();

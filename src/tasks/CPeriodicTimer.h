@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -27,6 +28,16 @@ public:
     void Stop();
     bool IsRunning() const;
 
+    // How the ticks of the present or the last run kept their period, for benchmarks and
+    // diagnostics: the ticks so far, the mean time between two of them, and the largest delay of a
+    // tick's start after the moment it was due.
+    struct Timing {
+        uint64_t ticks = 0;
+        std::chrono::nanoseconds meanPeriod{0};
+        std::chrono::nanoseconds mostLate{0};
+    };
+    Timing RunTiming() const;
+
 private:
     void Run(std::chrono::microseconds period, std::function<void()> tick);
 
@@ -34,4 +45,8 @@ private:
     std::condition_variable m_wake;
     bool m_stop = false;
     std::thread m_thread;
+    uint64_t m_ticks = 0;
+    std::chrono::steady_clock::time_point m_firstTick;
+    std::chrono::steady_clock::time_point m_lastTick;
+    std::chrono::nanoseconds m_mostLate{0};
 };

@@ -36,6 +36,12 @@ TEST(PeriodicTimerTest, TicksOnItsOwnThreadUntilStopped) {
     std::this_thread::sleep_for(20ms);
     EXPECT_EQ(ticks.load(), atStop);  // no tick after Stop has returned
     EXPECT_FALSE(onCaller.load());
+    // The timing of the run counts every tick.
+    EXPECT_EQ(timer.RunTiming().ticks, static_cast<uint64_t>(atStop));
+
+    timer.Start(1h, [] {});  // a new run starts its timing afresh
+    EXPECT_EQ(timer.RunTiming().ticks, 0u);
+    timer.Stop();
 }
 
 TEST(PeriodicTimerTest, StopWaitsForARunningTickAndTheTimerRestarts) {
