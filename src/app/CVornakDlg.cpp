@@ -244,7 +244,10 @@ void CVornakDlg::BootLoaderRestart(uint8_t id) {
     QThread::msleep(100);
     m_cmd.SendPacket(id, ServoPacket::kBoot, {});
     m_port->SetButton(TextPairs::kClose);
-    QThread::msleep(10);  // the writer sends the restart packet before the port closes
+    // The restart packet must be on the line before the port closes: the writer takes one block
+    // per 10 ms, later on a busy machine; a block it has taken is written.
+    m_cmd.WaitUntilTaken(std::chrono::seconds(1));
+    QThread::msleep(10);
     closePort();
     if (!m_port->Open(9600)) {
         ShowPortFailure(QStringLiteral("Failed to open serial port"));

@@ -154,6 +154,15 @@ size_t CSerialCom::QueuedBlocks() const {
     return m_writeQueue.size();
 }
 
+bool CSerialCom::WaitUntilTaken(std::chrono::milliseconds limit) const {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (QueuedBlocks() > 0) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 std::string CSerialCom::LastError() const {
     std::lock_guard info(m_infoLock);
     return m_lastError;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -40,6 +41,10 @@ public:
     // Blocks waiting for the writer (about one is written per 10 ms), for periodic senders that
     // must not queue faster than the line takes them.
     size_t QueuedBlocks() const;
+    // Waits until the writer has taken every queued block, at most the time given; false when
+    // blocks still wait then. A block the writer has taken is written even if Close follows at
+    // once, so a caller that must close right after a packet waits here first.
+    bool WaitUntilTaken(std::chrono::milliseconds limit) const;
 
     bool IsOpen() const { return m_running.load() != 0; }
     // Line speed used by the next Open.

@@ -106,6 +106,17 @@ TEST_F(SerialComTest, OnlyBlocksQueuedWhileOpenReachTheLine) {
     EXPECT_TRUE(peer.ReadFor(300).empty());
 }
 
+// Closing right after the writer has taken every block loses none of them.
+TEST_F(SerialComTest, BlocksTakenBeforeCloseAllReachTheLine) {
+    ASSERT_EQ(com.Open(PtyPeer::kPort), 1);
+    for (uint8_t i = 0; i < 10; ++i) Queue({i});
+    EXPECT_TRUE(com.WaitUntilTaken(std::chrono::seconds(5)));
+    EXPECT_EQ(com.QueuedBlocks(), 0u);
+    com.Close();
+    EXPECT_EQ(peer.ReadFor(300), (std::vector<uint8_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_TRUE(com.WaitUntilTaken(std::chrono::milliseconds(0)));  // nothing queued: at once
+}
+
 TEST_F(SerialComTest, CloseOnAClosedPortIsHarmless) {
     com.Close();
     com.Close();
