@@ -14,10 +14,11 @@ bool ParseNumber(const std::string& text, T& value) {
     return ec == std::errc() && ptr == end;
 }
 
+// NaN is in no range.
 template <typename T>
 bool ParseInRange(const std::string& text, T low, T high, T& out) {
     T value{};
-    if (!ParseNumber(text, value) || value < low || value > high) return false;
+    if (!ParseNumber(text, value) || !(value >= low && value <= high)) return false;
     out = value;
     return true;
 }

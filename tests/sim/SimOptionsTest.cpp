@@ -18,7 +18,8 @@ TEST(SimOptionsTest, ServoSettings) {
 
     for (const char* bad : {"7", "254@1000000", "7@9600", "7@115200:", "7@115200:fw=256",
                             "7@115200:colour=red", "x@1000000", "7@1000000:pos=1024",
-                            "7@1000000:mute=-1"}) {
+                            "7@1000000:mute=-1", "7@1000000:volts=nan", "7@1000000:temp=-nan",
+                            "7@1000000:drift=nan", "7@1000000:volts=inf"}) {
         error.clear();
         EXPECT_FALSE(SimServoConfig::Parse(bad, &error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;
