@@ -15,6 +15,8 @@ VORNAK_PACKAGES=(
     xvfb xauth                    # xvfb-run, to start the GUI on a machine without display
     python3 python3-xmodem        # tests: an independent XMODEM-CRC sender and receiver (boot loader, uploader)
 )
+# What ./test needs besides: clang with its libFuzzer, AddressSanitizer and UBSan runtimes (fuzz/).
+VORNAK_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 # Installs every package of the arguments that is not installed yet.
 ensure_packages() {
