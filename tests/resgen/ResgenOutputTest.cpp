@@ -4,9 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -114,11 +116,39 @@ TEST_F(ResgenOutputTest, LayoutDocumentMatchesTheLayoutTables) {
 
 TEST_F(ResgenOutputTest, RefusesIncompleteArguments) {
     const QStringList cases[] = {
-        {}, {"--lang", "fr", "--out", dir("bad")}, {"--lang", "zh"}, {"--out"}};
+        {}, {"--lang", "fr", "--out", dir("bad")}, {"--lang", "zh"}, {"--out"}, {"--app-icon"}};
     for (const QStringList& args : cases) {
         EXPECT_NE(generate(args), 0) << args.join(' ').toStdString();
     }
     EXPECT_FALSE(QDir(dir("bad")).exists());
+}
+
+// The desktop icon: every size of the hicolor layout, the same drawing as the program's own icon
+// 128 (at 64 px), transparent around the tile, and an SVG document that draws the same parts.
+TEST_F(ResgenOutputTest, AppIconInEverySizeAndAsSvg) {
+    const QString icons = dirs_->filePath("app-icon");
+    ASSERT_EQ(generate({"--app-icon", icons}), 0);
+    for (const int size : {16, 32, 48, 64, 128, 256}) {
+        const QImage icon(QStringLiteral("%1/%2x%2/apps/vornak.png").arg(icons).arg(size));
+        SCOPED_TRACE(size);
+        ASSERT_EQ(icon.size(), QSize(size, size));
+        EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
+        EXPECT_EQ(qAlpha(icon.pixel(size / 2, size / 8)), 255);
+    }
+    EXPECT_EQ(readAll(icons + "/64x64/apps/vornak.png"), readAll(dir("en") + "/icons/128.png"));
+
+    QXmlStreamReader svg(readAll(icons + "/scalable/apps/vornak.svg"));
+    QStringList elements;
+    while (!svg.atEnd()) {
+        if (svg.readNext() != QXmlStreamReader::StartElement) continue;
+        if (svg.name() == QLatin1String("svg")) {
+            EXPECT_EQ(svg.attributes().value("viewBox").toString().toStdString(), "0 0 64 64");
+        }
+        elements << svg.name().toString();
+    }
+    EXPECT_FALSE(svg.hasError()) << svg.errorString().toStdString();
+    EXPECT_EQ(elements.join(' ').toStdString(),
+              "svg defs linearGradient stop stop rect g path path line circle");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QRectF>
+#include <QString>
 
 #include "Text.h"
 
@@ -17,5 +18,12 @@ void paintSymbol(QPainter& painter, const QRectF& box);
 
 // The logo: tile, product name and a tag line.
 void paintLogo(QPainter& painter, const QSize& size, Language language);
+
+// The application icon of the given size: the tile with a margin of 1/32 of the size all round.
+QRectF iconTile(double size);
+
+// The application icon as an SVG document of the given size: the same drawing as paintTile
+// into iconTile(size).
+QString iconSvg(int size);
 
 }  // namespace BrandMark

@@ -50,7 +50,7 @@ void ResourceCatalog::addPictures() {
 
 void ResourceCatalog::addIcons() {
     add("icons", 128, QSize(64, 64), false,
-        [](QPainter& p) { BrandMark::paintTile(p, QRectF(2, 2, 60, 60)); });
+        [](QPainter& p) { BrandMark::paintTile(p, BrandMark::iconTile(64)); });
     add("icons", 1064, QSize(24, 24), false,
         [](QPainter& p) { LampPainter::paint(p, QSize(24, 24), Theme::kDanger); });
     add("icons", 134, QSize(24, 24), false,
@@ -121,6 +121,17 @@ void ResourceCatalog::addCurveTabs() {
     }
 }
 
+QImage ResourceCatalog::render(const Entry& entry) {
+    QImage image(entry.size,
+                 entry.opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    image.fill(entry.opaque ? Theme::kWindow : QColor(Qt::transparent));
+    {
+        QPainter painter(&image);
+        entry.paint(painter);
+    }
+    return image;
+}
+
 bool ResourceCatalog::write(const QString& dir, QString* error) const {
     const QDir out(dir);
     if (!out.mkpath("png") || !out.mkpath("icons")) {
@@ -129,14 +140,7 @@ bool ResourceCatalog::write(const QString& dir, QString* error) const {
     }
     QByteArray manifest;
     for (const Entry& entry : entries_) {
-        QImage image(entry.size,
-                     entry.opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
-        image.fill(entry.opaque ? Theme::kWindow : QColor(Qt::transparent));
-        {
-            QPainter painter(&image);
-            entry.paint(painter);
-        }
-        if (!image.save(out.filePath(entry.path), "PNG")) {
+        if (!render(entry).save(out.filePath(entry.path), "PNG")) {
             *error = "cannot write " + out.filePath(entry.path);
             return false;
         }

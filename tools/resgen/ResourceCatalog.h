@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QSize>
 #include <QString>
 #include <functional>
@@ -24,6 +25,8 @@ public:
 
     const std::vector<Entry>& entries() const { return entries_; }
 
+    // One entry's picture: transparent, or on the window colour when opaque.
+    static QImage render(const Entry& entry);
     // Renders every entry into dir; false with a message on the first failure.
     bool write(const QString& dir, QString* error) const;
 
