@@ -7,23 +7,43 @@
 
 #include "CResourceModule.h"
 #include "CServoCmd.h"
+#include "CUiDoorbell.h"
 
 namespace {
 
 constexpr int kOpenLampIcon = 1064;
 constexpr int kClosedLampIcon = 134;
+constexpr CTextPair kPortLost{"The serial port was lost: %1", "串口已断开：%1"};
 
 }  // namespace
 
-CPortControl::CPortControl(CServoCmd& cmd, QLineEdit* box, QPushButton* button, QLabel* lamp)
+CPortControl::CPortControl(CServoCmd& cmd, QLineEdit* box, QPushButton* button, QLabel* lamp,
+                           std::function<void(const QString&)> lost)
     : m_cmd(cmd),
       m_box(box),
       m_button(button),
       m_lamp(lamp),
       m_openLamp(CResourceModule::Current().LoadIcon(kOpenLampIcon)),
-      m_closedLamp(CResourceModule::Current().LoadIcon(kClosedLampIcon)) {
+      m_closedLamp(CResourceModule::Current().LoadIcon(kClosedLampIcon)),
+      m_lost(std::move(lost)),
+      m_lostBell(std::make_unique<CUiDoorbell>([this] { OnLost(); })) {
     m_box->setAccessibleDescription(QStringLiteral("A port number (COM n) or a device path"));
     SetLamp(false);
+    m_cmd.SetLostWake([bell = m_lostBell.get()] { bell->Ring(); });
+}
+
+CPortControl::~CPortControl() { m_cmd.SetLostWake(nullptr); }
+
+// UI thread. Nothing to do when the lost session has been closed already (by the user, a search
+// or a restart) or a new one opened since.
+void CPortControl::OnLost() {
+    std::string reason;
+    if (!m_cmd.CloseLostPort(&reason)) return;
+    SetLamp(false);
+    SetButton(TextPairs::kOpen);
+    const QString text = TextPairs::Text(kPortLost).arg(QString::fromStdString(reason));
+    m_button->setToolTip(text);
+    if (m_lost) m_lost(text);
 }
 
 bool CPortControl::TakeOver() {

@@ -2,21 +2,29 @@
 
 #include <QPixmap>
 #include <QString>
+#include <functional>
+#include <memory>
 
 #include "CServoSearch.h"
 #include "TextPairs.h"
 
 class CServoCmd;
+class CUiDoorbell;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
 
 // The main window's port controls — the port box (a number, COM n, or a device path), the
-// open/close button and the lamp — kept in step with the command object's port.
+// open/close button and the lamp — kept in step with the command object's port. When the port's
+// device goes away (an adapter pulled out), the port is closed and shown closed, and the button's
+// tool tip and the lost handler tell why.
 class CPortControl {
 public:
-    CPortControl(CServoCmd& cmd, QLineEdit* box, QPushButton* button, QLabel* lamp);
+    // lost gets the text for the user ("The serial port was lost: /dev/ttyUSB0: ...").
+    CPortControl(CServoCmd& cmd, QLineEdit* box, QPushButton* button, QLabel* lamp,
+                 std::function<void(const QString&)> lost);
+    ~CPortControl();
 
     // Copies the port box into the port choice. False (the choice unchanged) for anything but a
     // number or a path starting with '/'.
@@ -40,6 +48,8 @@ public:
     QString FailureReason() const;
 
 private:
+    void OnLost();
+
     CServoCmd& m_cmd;
     QLineEdit* m_box;
     QPushButton* m_button;
@@ -48,4 +58,6 @@ private:
     QPixmap m_closedLamp;
     int m_number = 1;
     QString m_path;  // a device path typed instead of a number
+    std::function<void(const QString&)> m_lost;
+    std::unique_ptr<CUiDoorbell> m_lostBell;  // rung by the reader thread as the device goes
 };

@@ -18,6 +18,7 @@
 #include <QThread>
 #include <QToolTip>
 #include <QWindow>
+#include <chrono>
 
 #include "CAboutDlg.h"
 #include "CButtonST.h"
@@ -45,6 +46,7 @@ constexpr int kPicture = 183;
 constexpr int kAppIcon = 128;
 constexpr int kAboutString = 101;
 constexpr int kCornerEllipse = 15;
+constexpr std::chrono::milliseconds kLastPacketsWait{300};  // at 10 ms a block
 
 struct PictureButton {
     int id, hover, normal, page;
@@ -78,7 +80,8 @@ CVornakDlg::CVornakDlg(QWidget* parent)
     CreatePages();
     Ctl<QCheckBox>(1031)->setChecked(true);
     Ctl<QComboBox>(1036)->setCurrentIndex(0);
-    m_port = std::make_unique<CPortControl>(m_cmd, Ctl<QLineEdit>(1007), Ctl<QPushButton>(1010), Ctl<QLabel>(1032));
+    m_port = std::make_unique<CPortControl>(m_cmd, Ctl<QLineEdit>(1007), Ctl<QPushButton>(1010), Ctl<QLabel>(1032),
+                                            [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); });
     module.LoadPng(kPicture, m_background);
     SetUpButtons();
     m_list = new CServoListCtrl(Ctl<QTableWidget>(1008));
@@ -89,6 +92,13 @@ CVornakDlg::CVornakDlg(QWidget* parent)
 
 CVornakDlg::~CVornakDlg() {
     m_search.Cancel();
+    // What the shown page runs stops as when another page is shown, and its last packets (a
+    // demo's stop) still reach the line before the port closes. (A search hides the pages: what it
+    // queued is dropped.)
+    if (CPage* page = PageWidget(m_currentPage); page && !page->isHidden()) {
+        page->hide();
+        m_cmd.WaitUntilTaken(kLastPacketsWait);
+    }
     m_cmd.SetReceiver(nullptr);
     m_bridge.reset();  // closes the port: no byte reaches a page from here on
     // The pages go before the command object they use (an upload task stops with its page).

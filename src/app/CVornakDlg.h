@@ -56,6 +56,7 @@ public:
     CPage* PageWidget(int number) const;
     int CurrentPage() const { return m_currentPage; }
     CServoListCtrl& ServoList() const { return *m_list; }
+    bool Searching() const { return m_search.Running(); }
     void SwitchPage(int number);
 
     // True where a press drags the window (screen coordinates).

@@ -99,9 +99,10 @@ int CSerialCom::OpenDevice(int number, std::string path) {
         m_lastError.clear();
     }
     m_fd.store(fd);
+    m_lost.store(false);
     m_running.store(1);
     uint64_t session = m_session.load();
-    m_reader = std::thread(&CSerialCom::ReaderLoop, this, fd, session);
+    m_reader = std::thread(&CSerialCom::ReaderLoop, this, fd, session, path);
     std::this_thread::sleep_for(std::chrono::milliseconds(kReaderHeadStartMs));
     m_writer = std::thread(&CSerialCom::WriterLoop, this, fd);
     return 1;
@@ -115,6 +116,26 @@ void CSerialCom::Fail(const std::string& path, int error) {
 
 void CSerialCom::Close() {
     std::lock_guard lock(m_openCloseLock);
+    CloseHoldingLock();
+}
+
+bool CSerialCom::CloseLostPort(std::string* reason) {
+    std::lock_guard lock(m_openCloseLock);
+    if (!m_running.load() || !m_lost.load()) return false;
+    if (reason) {
+        std::lock_guard info(m_infoLock);
+        *reason = m_lostReason;
+    }
+    CloseHoldingLock();
+    return true;
+}
+
+void CSerialCom::SetLostWake(std::function<void()> wake) {
+    std::lock_guard info(m_infoLock);
+    m_lostWake = std::move(wake);
+}
+
+void CSerialCom::CloseHoldingLock() {
     if (m_running.exchange(0)) {
         m_session.fetch_add(1);
         uint64_t one = 1;
@@ -129,6 +150,7 @@ void CSerialCom::Close() {
     }
     std::lock_guard queue(m_queueLock);
     m_writeQueue.clear();
+    m_lost.store(false);
 }
 
 void CSerialCom::JoinWorkers() {
@@ -145,7 +167,7 @@ void CSerialCom::QueueBlock(int length, const uint8_t* bytes) {
     std::lock_guard lock(m_queueLock);
     // Close drops the flag before it empties the queue under this lock, so nothing queued here
     // can outlive the session it was queued in.
-    if (!m_running.load()) return;
+    if (!m_running.load() || m_lost.load()) return;
     m_writeQueue.emplace_back(bytes, bytes + length);
 }
 
@@ -194,13 +216,13 @@ bool CSerialCom::Pause(int milliseconds) const {
     return (wake.revents & POLLIN) == 0;
 }
 
-void CSerialCom::ReaderLoop(int fd, uint64_t session) {
+void CSerialCom::ReaderLoop(int fd, uint64_t session, std::string path) {
     uint8_t chunk[kReadChunk];
     for (;;) {
         pollfd fds[2] = {{fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0) {
             if (errno == EINTR) continue;
-            return;
+            return Lose(path, std::strerror(errno));
         }
         if (fds[1].revents & POLLIN) return;  // closing
         if (fds[0].revents & POLLIN) {
@@ -216,10 +238,27 @@ void CSerialCom::ReaderLoop(int fd, uint64_t session) {
                 continue;
             }
             if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-            return;  // the device went away: the port stays open but delivers nothing
+            return Lose(path, got < 0 ? std::strerror(errno) : "the device hung up");
         }
-        if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) return;
+        if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) return Lose(path, "the device hung up");
     }
+}
+
+// Reader thread, as it ends: nothing more is read or written in this session.
+void CSerialCom::Lose(const std::string& path, const std::string& what) {
+    if (!m_running.load()) return;  // closing anyway
+    std::function<void()> wake;
+    {
+        std::lock_guard info(m_infoLock);
+        m_lostReason = path + ": " + what;
+        wake = m_lostWake;
+    }
+    {
+        std::lock_guard queue(m_queueLock);
+        m_lost.store(true);
+        m_writeQueue.clear();
+    }
+    if (wake) wake();
 }
 
 void CSerialCom::HandOut(const uint8_t* bytes, int length, uint64_t session) {

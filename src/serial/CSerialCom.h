@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -47,6 +48,17 @@ public:
     bool WaitUntilTaken(std::chrono::milliseconds limit) const;
 
     bool IsOpen() const { return m_running.load() != 0; }
+
+    // The device went away while the port was open (an adapter pulled out, the far end of a
+    // pseudo-terminal gone): the reader stops, the writer drops every block from then on, and the
+    // wake given here runs once, on the reader thread. The port counts as open until it is closed;
+    // CloseLostPort closes it and says why it was lost.
+    void SetLostWake(std::function<void()> wake);
+    bool PortLost() const { return m_lost.load(); }
+    // Closes the port if the session open now is the one that was lost and returns true with the
+    // reason ("/dev/ttyUSB0: Input/output error"); false, with nothing done, otherwise (the port
+    // closed already, or a new session opened since).
+    bool CloseLostPort(std::string* reason);
     // Line speed used by the next Open.
     void SetBaudRate(uint32_t baud) { m_baudRate.store(baud); }
     uint32_t BaudRate() const { return m_baudRate.load(); }
@@ -75,7 +87,9 @@ private:
     // Opens COM number (kNoPort: the path given) after the checks of Open.
     int OpenDevice(int number, std::string path);
     void Fail(const std::string& path, int error);
-    void ReaderLoop(int fd, uint64_t session);
+    void ReaderLoop(int fd, uint64_t session, std::string path);
+    void Lose(const std::string& path, const std::string& what);
+    void CloseHoldingLock();
     void WriterLoop(int fd);
     void WriteBlock(int fd, const std::vector<uint8_t>& block);
     void HandOut(const uint8_t* bytes, int length, uint64_t session);
@@ -95,6 +109,7 @@ private:
     uint8_t m_stopBits = 0;
 
     std::atomic<uint64_t> m_session{0};  // changes at every close
+    std::atomic<bool> m_lost{false};     // the open session's device went away
     int m_wakeFd = -1;                    // eventfd: signalled while the port closes
     std::thread m_reader;
     std::thread m_writer;
@@ -106,4 +121,6 @@ private:
     CPortMap m_portMap;
     std::string m_lastError;
     int m_lastErrno = 0;
+    std::string m_lostReason;
+    std::function<void()> m_lostWake;
 };

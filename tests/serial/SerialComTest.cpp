@@ -1,13 +1,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "CPseudoTerminal.h"
 #include "CSerialCom.h"
 #include "PtyPeer.h"
 
@@ -227,4 +230,65 @@ TEST_F(SerialComTest, AReceiverMayCloseThePortFromTheReaderThread) {
     EXPECT_FALSE(closing.IsOpen());
     EXPECT_EQ(closing.count.load(), 1);
     ASSERT_EQ(closing.Open(PtyPeer::kPort), 1);  // and the port opens again
+}
+
+namespace {
+
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+           usage.ru_stime.tv_usec / 1e6;
+}
+
+}  // namespace
+
+// The far end goes away while the port is open (here the pseudo-terminal's master closes, as when
+// an adapter is pulled out): the loss is told once, nothing spins, blocks queued from then on are
+// dropped, and only closing the lost session ends it. A device that comes back opens again.
+TEST(SerialComLossTest, ALostDeviceIsToldOnceAndItsSessionClosesCleanly) {
+    RecordingCom com;
+    std::atomic<int> wakes{0};
+    com.SetLostWake([&] { ++wakes; });
+    auto pty = std::make_unique<CPseudoTerminal>();
+    const std::string path = pty->SlavePath();
+    ASSERT_EQ(com.OpenPath(path), 1) << com.LastError();
+    std::string reason;
+    EXPECT_FALSE(com.CloseLostPort(&reason));  // a healthy port stays open
+    EXPECT_TRUE(com.IsOpen());
+    ASSERT_EQ(::write(pty->MasterFd(), "\x01\x02", 2), 2);
+    ASSERT_TRUE(com.WaitFor(2, 2000));
+
+    pty.reset();
+    for (int i = 0; i < 2000 && wakes.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(wakes.load(), 1);
+    EXPECT_TRUE(com.PortLost());
+    EXPECT_TRUE(com.IsOpen());  // until closed
+    const uint8_t ping[] = {0xFF, 0xFF, 0x01, 0x02, 0x01, 0xFB};
+    com.QueueBlock(sizeof ping, ping);
+    EXPECT_EQ(com.QueuedBlocks(), 0u);
+    const double cpu = ProcessCpuSeconds();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_LT(ProcessCpuSeconds() - cpu, 0.25);  // a spinning thread would take about 0.5 s
+    EXPECT_EQ(wakes.load(), 1);
+
+    ASSERT_TRUE(com.CloseLostPort(&reason));
+    EXPECT_EQ(reason.rfind(path + ": ", 0), 0u) << reason;
+    EXPECT_FALSE(com.IsOpen());
+    EXPECT_FALSE(com.PortLost());
+    EXPECT_FALSE(com.CloseLostPort(&reason));
+
+    CPseudoTerminal back;
+    ASSERT_EQ(com.OpenPath(back.SlavePath()), 1) << com.LastError();
+    com.QueueBlock(sizeof ping, ping);
+    std::vector<uint8_t> got(sizeof ping);
+    size_t have = 0;
+    for (int i = 0; i < 200 && have < got.size(); ++i) {
+        const ssize_t n = ::read(back.MasterFd(), got.data() + have, got.size() - have);
+        if (n > 0) have += static_cast<size_t>(n);
+        else std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(got, std::vector<uint8_t>(ping, ping + sizeof ping));
+    EXPECT_EQ(com.Received().size(), 2u);  // nothing of the old session came later
+    com.Close();
 }

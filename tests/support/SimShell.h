@@ -64,6 +64,10 @@ public:
     static void Run(int ms) {
         RunUntil([] { return false; }, ms);
     }
+    // The device goes away (an adapter pulled out: the pseudo-terminal's master closes) and comes
+    // back as the same COM n on a new device.
+    void PullOut() { bus->Stop(); }
+    bool PlugBackIn() { return bus->Start() && bus->RegisterCom(kPort, m_map); }
     // What the program sent, as the bus decoded it.
     std::vector<std::string> Sent() const {
         std::vector<std::string> texts;
