@@ -196,7 +196,7 @@ private slots:
     // Zoom buttons step 1..30 and set the slider; the slider zooms on a mouse release only.
     void Zoom_data() {
         QTest::addColumn<QString>(
-            "steps");  // o = zoom out, i = zoom in, r7 = slider released at 7, k = key
+            "steps");  // o = zoom out, i = zoom in, r7 = slider released at 7, k = key, e = Enter
         QTest::addColumn<int>("xStep");
         QTest::addColumn<int>("slider");
         QTest::newRow("out at 1") << "o" << 1 << 1;
@@ -208,6 +208,7 @@ private slots:
         QTest::newRow("released at 30, out") << "r30o" << 29 << 29;
         QTest::newRow("keys") << "kkk" << 1 << 4;
         QTest::newRow("keys, then in") << "kkki" << 2 << 2;
+        QTest::newRow("keys, then Enter") << "kkke" << 4 << 4;
     }
     void Zoom() {
         QFETCH(QString, steps);
@@ -226,6 +227,10 @@ private slots:
                 case 'k':
                     bar->setFocus();
                     QTest::keyClick(bar, Qt::Key_Right);
+                    break;
+                case 'e':
+                    QTest::keyClick(bar, Qt::Key_Return);
+                    QCoreApplication::processEvents();
                     break;
                 case 'r': {
                     int end = at + 1;

@@ -194,9 +194,9 @@ private slots:
         QCOMPARE(f.Text(1022), QStringLiteral("3"));
     }
 
-    // The acceleration sliders write only when the mouse lets go of them; their texts follow every
-    // move. A query's answer moves both sliders and sends nothing.
-    void AccelerationWritesOnMouseReleaseOnly() {
+    // The acceleration sliders write only when the mouse lets go of them (or Enter is pressed on
+    // them); their texts follow every move. A query's answer moves both sliders and sends nothing.
+    void AccelerationWritesOnReleaseOnly() {
         PanelFixture f(CDPanel::kAccelerationTab);
         auto* acceleration = f.Ctl<QSlider>(1041);
         auto* deceleration = f.Ctl<QSlider>(1042);
@@ -222,6 +222,10 @@ private slots:
         QCOMPARE(f.Text(1026), QStringLiteral("10"));
         f.Drain();
         QCOMPARE(f.SentSince(before), Lines{"→ 1 READ 34 2"});
+
+        QTest::keyClick(deceleration, Qt::Key_Right);
+        QTest::keyClick(deceleration, Qt::Key_Return);
+        QCOMPARE(f.WaitForSent(before, 2).back(), std::string("→ 1 WRITE 35 51"));
     }
 
     // Start swings the servo of the ID box between position 2 and position 1, one position a
