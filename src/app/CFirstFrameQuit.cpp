@@ -5,6 +5,8 @@
 #include <QMetaObject>
 #include <cstdio>
 
+#include "CResourceModule.h"
+
 CFirstFrameQuit::CFirstFrameQuit(QWidget* window, QElapsedTimer started)
     : QObject(window), m_window(window), m_started(started) {
     window->installEventFilter(this);
@@ -17,8 +19,12 @@ bool CFirstFrameQuit::eventFilter(QObject* watched, QEvent* event) {
         QMetaObject::invokeMethod(
             m_window,
             [this] {
-                std::printf("vornak: first frame painted after %lld ms\n",
-                            static_cast<long long>(m_started.elapsed()));
+                const QString& pack = CResourceModule::Current().PackPath();
+                const QString resources = pack.isEmpty()
+                                              ? QStringLiteral("no English pack (own resources)")
+                                              : QStringLiteral("English pack ") + pack;
+                std::printf("vornak: first frame painted after %lld ms; %s\n",
+                            static_cast<long long>(m_started.elapsed()), qPrintable(resources));
                 std::fflush(stdout);
                 if (auto* dialog = qobject_cast<QDialog*>(m_window))
                     dialog->accept();

@@ -7,7 +7,7 @@ class QWidget;
 
 // Ends the program once the watched window has painted its first frame (a start-up check for
 // machines without a user: `vornak --quit-after-first-frame`). Prints the time from the
-// program's start to that frame on standard output.
+// program's start to that frame and the English pack in use (or none) on standard output.
 class CFirstFrameQuit : public QObject {
 public:
     // started: running since the program's start.

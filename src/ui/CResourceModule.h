@@ -25,6 +25,8 @@ public:
     // Back to the program's own resources (for tests).
     void UnloadPack();
     bool PackLoaded() const { return !m_packPath.isEmpty(); }
+    // The loaded pack's file; empty while the program's own resources are current.
+    const QString& PackPath() const { return m_packPath; }
     QString Root() const;
 
     // Template n, built as a child of parent with its controls; nullptr when there is none.
