@@ -1,12 +1,18 @@
 #include "LineSettings.h"
 
 #include <asm/termbits.h>
+#include <cerrno>
 #include <linux/serial.h>
 #include <sys/ioctl.h>
 
 namespace LineSettings {
 
 bool Apply(int fd, uint32_t baud, uint8_t byteSize, uint8_t parity, uint8_t stopBits) {
+    // Speed 0 means "hang up" to the driver, and a pseudo-terminal takes any speed at all.
+    if (baud == 0 || baud > kMaxBaud) {
+        errno = EINVAL;
+        return false;
+    }
     struct termios2 tio {};
     if (ioctl(fd, TCGETS2, &tio) != 0) return false;
 

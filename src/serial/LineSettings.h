@@ -11,10 +11,15 @@ namespace LineSettings {
 enum Parity : uint8_t { kNoParity = 0, kOddParity = 1, kEvenParity = 2 };
 enum StopBits : uint8_t { kOneStopBit = 0, kTwoStopBits = 2 };
 
+// The highest speed asked for: the rate boxes hold an int, and a negative rate typed there arrives
+// here above it.
+inline constexpr uint32_t kMaxBaud = 0x7FFFFFFF;
+
 // Raw mode (no echo, no line editing, no translation, no software flow control), receiver on,
 // modem lines ignored, the given speed, data bits, parity and stop bits. Hardware flow control is
 // kept as the device had it. Reads time out after 1000 ms between bytes (VTIME).
-// Returns false with errno set when the device refuses.
+// Returns false with errno set when the device refuses, and with EINVAL for a speed of 0 (no
+// rate: a number the rate box did not hold) or above kMaxBaud.
 bool Apply(int fd, uint32_t baud, uint8_t byteSize, uint8_t parity, uint8_t stopBits);
 
 // The output speed currently set on the device (for a pseudo-terminal master: the speed its slave
