@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <optional>
 
-// The numbers a form's boxes accept, as the framework reads them: an integer in decimal, with
-// spaces around it allowed; a byte box takes those from 0 to 255.
+// The numbers a form's boxes accept, as the framework reads them: an integer in ASCII decimal
+// digits with an optional sign, blanks and tabs around it allowed, within int; a byte box takes
+// those from 0 to 255.
 namespace BoxText {
 
 std::optional<int> Int(const QString& text);

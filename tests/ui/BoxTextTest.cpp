@@ -5,8 +5,9 @@
 
 Q_DECLARE_METATYPE(std::optional<int>)
 
-// The numbers the boxes take: a byte box takes what an integer box takes, from 0 to 255 ("-0"
-// included, which an unsigned reading refused).
+// The numbers the boxes take: ASCII digits with an optional sign and blanks or tabs around them,
+// as the framework reads them (no full-width digits or spaces, no line breaks); a byte box takes
+// what an integer box takes, from 0 to 255 ("-0" included, which an unsigned reading refused).
 class BoxTextTest : public QObject {
     Q_OBJECT
 private slots:
@@ -31,6 +32,11 @@ private slots:
         QTest::newRow("hexadecimal") << "0x10" << none << none;
         QTest::newRow("space inside") << "1 2" << none << none;
         QTest::newRow("full-width digits") << QStringLiteral("１２") << none << none;
+        QTest::newRow("full-width spaces around") << QStringLiteral("\u300012\u3000") << none << none;
+        QTest::newRow("no-break space after") << QStringLiteral("12\u00a0") << none << none;
+        QTest::newRow("line break after") << "12\n" << none << none;
+        QTest::newRow("sign alone") << "-" << none << none;
+        QTest::newRow("sign apart") << "- 1" << none << none;
     }
     void IntegerAndByteBoxes() {
         QFETCH(QString, text);
