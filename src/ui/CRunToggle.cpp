@@ -1,6 +1,7 @@
 #include "CRunToggle.h"
 
 #include <QAbstractButton>
+#include <algorithm>
 
 CRunToggle::CRunToggle(QAbstractButton* button, CTextPair runText, CTextPair stopText,
                        std::vector<QWidget*> locked, Actions actions, QObject* parent)
@@ -30,8 +31,16 @@ void CRunToggle::StopIfRunning() {
     SetRunning(false);
 }
 
+// A control that holds the focus as it is locked — a bad box the start reported puts it there —
+// hands it to the button, which now stops the run; Qt would pass it on along the tab order, to a
+// control that depends on the template.
 void CRunToggle::SetRunning(bool running) {
     m_button->setText(TextPairs::Text(running ? m_stopText : m_runText));
+    QWidget* focused = m_button->window()->focusWidget();
+    if (running && focused &&
+        std::any_of(m_locked.begin(), m_locked.end(),
+                    [focused](QWidget* w) { return w && (w == focused || w->isAncestorOf(focused)); }))
+        m_button->setFocus();
     for (QWidget* widget : m_locked)
         if (widget) widget->setEnabled(!running);
 }

@@ -46,6 +46,32 @@ private slots:
         QCOMPARE(stops, 0);
     }
 
+    // A start that reports a bad box leaves the focus in it; the box is locked as the run starts,
+    // and the focus goes to the button, whatever follows the box in the tab order.
+    void FocusInALockedBoxGoesToTheButton() {
+        QWidget window;
+        auto* box = new QLineEdit(&window);
+        auto* next = new QLineEdit(&window);
+        auto* button = new QPushButton(QStringLiteral("Start"), &window);
+        QWidget::setTabOrder(box, next);
+        QWidget::setTabOrder(next, button);
+        bool badBox = true;
+        CRunToggle toggle(button, TextPairs::kStart, TextPairs::kStop, {box},
+                          {[&] { return badBox ? (box->setFocus(), true) : true; }, [] {}});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(toggle.Running());
+        QCOMPARE(window.focusWidget(), button);
+        toggle.Press();
+        // The focus elsewhere stays where it is.
+        badBox = false;
+        next->setFocus();
+        button->click();
+        QVERIFY(toggle.Running());
+        QCOMPARE(window.focusWidget(), next);
+    }
+
     // Hiding the page stops a run once, as its button would; a stopped toggle stays quiet.
     void StopIfRunningStopsOnce() {
         QPushButton button(QStringLiteral("Swing"));
