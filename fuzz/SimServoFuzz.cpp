@@ -6,10 +6,10 @@
 // byte or a well-formed status packet from the ID the servo had when the command arrived — one
 // that the program's reply assembler takes whole when its LEN fits.
 
-#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "CReplyAssembler.h"
