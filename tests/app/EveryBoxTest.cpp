@@ -260,8 +260,11 @@ struct Bench {
         if (form == kSwing) Run(1015, QStringLiteral("100"), 1016);
         if (form == kDemo) Run(1046, QStringLiteral("60"), 1023);
         if (form == kDownload) Set(1035, QStringLiteral("1"));
+    }
+    // What has been queued is on the wire: what comes next is counted as sent after the press.
+    void Settle() {
         SimShell::RunUntil([&] { return shell.dlg->Command().QueuedBlocks() == 0; }, 5000);
-        SimShell::Run(100);
+        SimShell::Run(50);
         before = shell.Sent().size();
     }
     template <typename T = QWidget>
@@ -374,12 +377,16 @@ private:
         QElapsedTimer clock;
         clock.start();
         bench.Paste(box.box, in.text);
+        qint64 took = clock.elapsed();
         if (expect.keptText) QCOMPARE(bench.Text(box.box), textBefore);
+        bench.Settle();  // the Control page's poll may have read the box (silently) since
+        clock.restart();
         if (box.reader == kEnter)
             QTest::keyClick(bench.Box(box.box), Qt::Key_Return);
         else
             bench.Press(box.reader);
-        QVERIFY2(clock.elapsed() < 5000, "the paste and the press took seconds");
+        took += clock.elapsed();
+        QVERIFY2(took < 5000, "the paste and the press took seconds");
 
         // The main window takes the rate box's number by QString::toInt after trimming any Unicode
         // space: it opens at 12 baud (the port button) or pings at 12 baud (the search).
