@@ -52,7 +52,7 @@ const std::vector<Input>& BadInputs() {
         {"eleven digits", QStringLiteral("99999999999"), std::nullopt, true},
         {"hexadecimal", QStringLiteral("0x10"), std::nullopt, false},
         {"full-width digits", QStringLiteral("１２"), std::nullopt, false},
-        {"full-width spaces", QStringLiteral("　12　"), std::nullopt, false},  // a Chinese input method's
+        {"full-width spaces", QStringLiteral("　12　"), std::nullopt, false},  // an input method's
         {"10000 characters", QStringLiteral("1234567890").repeated(1000), std::nullopt, true},
     };
     return inputs;
@@ -63,7 +63,7 @@ enum Form { kMain, kControl, kLimit, kCurve, kSwing, kCompliance, kDemo, kDownlo
 // How a box takes what it is given.
 enum Kind {
     kByte,         // 0..255, else the byte message and the old value
-    kByteLowBits,  // the Curve page's ID box: read as a byte box, sampled by the low 8 bits of any integer
+    kByteLowBits,  // a byte box whose page samples the low 8 bits of any integer (the Curve page)
     kDigitsByte,   // a byte box that refuses a paste of anything but digits
     kInt,          // an integer, else the integer message and the old value
     kPeriod,       // an integer from a least value on, else its own message and nothing starts
@@ -91,7 +91,8 @@ struct BoxUse {
 // The run buttons lock the boxes they read while they run: a start that reported a bad box
 // leaves the focus on the button (now "Stop").
 bool RunLocksBox(const BoxUse& use) {
-    return (use.form == kCurve && use.reader == 1012) || (use.form == kSwing && use.reader == 1016) ||
+    return (use.form == kCurve && use.reader == 1012) ||
+           (use.form == kSwing && use.reader == 1016) ||
            (use.form == kDemo && (use.reader == 1023 || use.reader == 1028));
 }
 
@@ -113,13 +114,16 @@ Lines Plus(Lines lines, const Lines& more) {
 
 // The mode demo with its defaults but the value of one box: its four mode writes and both steps.
 Lines ModeDemo(int box, int value) {
-    int servo1 = 1, servo2 = 2, motor1 = 3, motor2 = 4, position1 = 412, position2 = 612, low = 100, high = 200;
-    for (auto [id, field] : {std::pair{1047, &servo1}, {1048, &servo2}, {1049, &motor1}, {1050, &motor2},
-                             {1026, &position1}, {1027, &position2}, {1022, &low}, {1025, &high}})
+    int servo1 = 1, servo2 = 2, motor1 = 3, motor2 = 4;
+    int position1 = 412, position2 = 612, low = 100, high = 200;
+    for (auto [id, field] : {std::pair{1047, &servo1}, {1048, &servo2}, {1049, &motor1},
+                             {1050, &motor2}, {1026, &position1}, {1027, &position2}, {1022, &low},
+                             {1025, &high}})
         if (id == box) *field = value;
     Lines lines{"→ 254 ACTION"};
     for (int id : {servo1, servo2})
-        lines = Plus(lines, {To(id) + "WRITE 6 0 0 255 3", To(id) + "WRITE 30 " + Word(position2) + " 0 2",
+        lines = Plus(lines, {To(id) + "WRITE 6 0 0 255 3",
+                             To(id) + "WRITE 30 " + Word(position2) + " 0 2",
                              To(id) + "WRITE 30 " + Word(position1) + " 0 2"});
     for (int id : {motor1, motor2})
         lines = Plus(lines, {To(id) + "WRITE 6 0 0 0 0", To(id) + "WRITE 32 " + Speed(high),
@@ -130,7 +134,8 @@ Lines ModeDemo(int box, int value) {
 // The performance demo: the leader's torque off, the follower in servo mode, the leader polled and,
 // when servo 1 leads (it answers), the follower sent its position.
 Lines PerformanceDemo(int leader, int follower) {
-    Lines lines{To(leader) + "WRITE 24 0", To(follower) + "WRITE 6 0 0 255 3", To(leader) + "READ 36 2"};
+    Lines lines{To(leader) + "WRITE 24 0", To(follower) + "WRITE 6 0 0 255 3",
+                To(leader) + "READ 36 2"};
     if (leader == 1) lines.push_back(To(follower) + "WRITE 30 *");
     return lines;
 }
@@ -151,23 +156,29 @@ const std::vector<BoxUse>& BoxUses() {
         {kMain, 1007, 1010, kPort, 3, 3, [](int) { return Poll(1); }},
         {kMain, 1036, 1010, kRate, 1000000, 1000000, [](int) { return Poll(1); }},
         {kMain, 1007, 1011, kPort, 3, 3, [](int) { return Lines{"→ 254 PING"}; }, 0, kSearchOpenFails},
-        {kMain, 1036, 1011, kRate, 1000000, 1000000, [](int) { return Lines{"→ 254 PING"}; }, 0, kSearchOpenFails},
+        {kMain, 1036, 1011, kRate, 1000000, 1000000, [](int) { return Lines{"→ 254 PING"}; }, 0,
+         kSearchOpenFails},
         // The Control page (polling its settings ID): the baud write to the settings ID, the return
         // delay to the selected servo (none: 0), Stop to the control ID.
-        {kControl, 1035, 1020, kDigitsByte, 1, 7, [](int id) { return Plus(Poll(id), {To(id) + "WRITE 4 1"}); }},
-        {kControl, 1039, 1017, kByte, 250, 7, [](int delay) { return Plus(Poll(1), {"→ 0 WRITE 5 " + Str(delay)}); }},
-        {kControl, 1000, 1041, kByte, 1, 7, [](int id) { return Plus(Poll(1), {To(id) + "WRITE 32 0 0"}); }},
+        {kControl, 1035, 1020, kDigitsByte, 1, 7,
+         [](int id) { return Plus(Poll(id), {To(id) + "WRITE 4 1"}); }},
+        {kControl, 1039, 1017, kByte, 250, 7,
+         [](int delay) { return Plus(Poll(1), {"→ 0 WRITE 5 " + Str(delay)}); }},
+        {kControl, 1000, 1041, kByte, 1, 7,
+         [](int id) { return Plus(Poll(1), {To(id) + "WRITE 32 0 0"}); }},
         // The Limit page: "Read again", and Enter in its ID box.
         {kLimit, 1035, 1068, kByte, 1, 7, [](int id) { return Lines{To(id) + "READ 6 13"}; }},
         {kLimit, 1035, kEnter, kByte, 1, 7, [](int id) { return Lines{To(id) + "READ 6 13"}; }},
         // The Curve page: Draw samples the ID box's servo every period.
         {kCurve, 1018, 1012, kByteLowBits, 1, 7, [](int id) { return Lines{To(id) + "READ 30 12"}; }},
-        {kCurve, 1010, 1012, kPeriod, 20, 7, [](int) { return Lines{"→ 1 READ 30 12"}; }, 1, kPeriodMessage},
+        {kCurve, 1010, 1012, kPeriod, 20, 7, [](int) { return Lines{"→ 1 READ 30 12"}; }, 1,
+         kPeriodMessage},
         // The swing panel's Start (the bench made its period 100 ms).
         {kSwing, 1013, 1016, kInt, 300, 7, [](int p1) { return Swing(p1, 700, 512); }},
         {kSwing, 1014, 1016, kInt, 700, 7, [](int p2) { return Swing(300, p2, 512); }},
         {kSwing, 1017, 1016, kInt, 512, 7, [](int speed) { return Swing(300, 700, speed); }},
-        {kSwing, 1015, 1016, kPeriod, 100, 7, [](int) { return Swing(300, 700, 512); }, 1, kPeriodMessage},
+        {kSwing, 1015, 1016, kPeriod, 100, 7, [](int) { return Swing(300, 700, 512); }, 1,
+         kPeriodMessage},
         // The compliance panel: each Set button writes its own box's register.
         {kCompliance, 1012, 1016, kByte, 32, 7, [](int v) { return Lines{"→ 1 WRITE 28 " + Str(v)}; }},
         {kCompliance, 1013, 1017, kByte, 32, 7, [](int v) { return Lines{"→ 1 WRITE 29 " + Str(v)}; }},
@@ -194,7 +205,8 @@ const std::vector<BoxUse>& BoxUses() {
         {kDownload, 1035, 1018, kInt, 50, 7, [](int) { return request; }},
         {kDownload, 1034, 1018, kText, 0, 0, [](int) { return request; }},
         {kDownload, 1037, 1020, kByte, 1, 7, [](int id) { return Lines{To(id) + "RESET"}; }},
-        {kDownload, 1037, 1041, kLowBits, 1, 7, [](int id) { return Plus({To(id) + "BOOT"}, request); }},
+        {kDownload, 1037, 1041, kLowBits, 1, 7,
+         [](int id) { return Plus({To(id) + "BOOT"}, request); }},
         {kDownload, 1039, 1005, kText, 0, 0, [](int) { return Lines{}; }},
         // The Version page: the query, and Enter in its box.
         {kVersion, 1037, 1021, kByte, 1, 7, Version},
@@ -213,21 +225,24 @@ struct Expect {
 
 Expect Expected(const BoxUse& use, const Input& in) {
     const bool isByte = in.integer && *in.integer >= 0 && *in.integer <= 255;
-    const Expect refused{use.kind == kInt || use.kind == kPeriod || use.kind == kPort ? kIntMessage : kByteMessage,
-                         use.kept, false, true};
+    const bool integerBox = use.kind == kInt || use.kind == kPeriod || use.kind == kPort;
+    const Expect refused{integerBox ? kIntMessage : kByteMessage, use.kept, false, true};
     switch (use.kind) {
         case kByte: return isByte ? Expect{{}, in.integer} : refused;
-        case kByteLowBits: return isByte ? Expect{{}, in.integer} : Expect{kByteMessage, in.integer ? *in.integer & 0xFF : use.kept, false, true};
+        case kByteLowBits:
+            if (isByte) return Expect{{}, in.integer};
+            return Expect{kByteMessage, in.integer ? *in.integer & 0xFF : use.kept, false, true};
         case kDigitsByte:
             if (!in.digitsOnly) return Expect{{}, use.kept, true};
             return isByte ? Expect{{}, in.integer} : refused;
         case kInt: return in.integer ? Expect{{}, in.integer} : refused;
         case kPeriod:
             if (!in.integer) return refused;
-            return *in.integer >= use.least ? Expect{{}, in.integer} : Expect{use.refusal, std::nullopt, false, true};
+            if (*in.integer >= use.least) return Expect{{}, in.integer};
+            return Expect{use.refusal, std::nullopt, false, true};
         case kPort:
             if (!in.integer) return refused;
-            return *in.integer == 3 ? Expect{{}, 3} : Expect{use.refusal, std::nullopt};  // no COM n but 3
+            return *in.integer == 3 ? Expect{{}, 3} : Expect{use.refusal, std::nullopt};  // only COM 3
         case kRate: {
             const int rate = in.integer.value_or(0);
             return rate > 0 ? Expect{{}, rate} : Expect{use.refusal, std::nullopt};  // no rate opens
@@ -312,22 +327,24 @@ struct Bench {
 };
 
 bool Matches(const std::string& line, const std::string& pattern) {
-    if (!pattern.empty() && pattern.back() == '*') return line.rfind(pattern.substr(0, pattern.size() - 1), 0) == 0;
-    return line == pattern;
+    if (pattern.empty() || pattern.back() != '*') return line == pattern;
+    return line.compare(0, pattern.size() - 1, pattern, 0, pattern.size() - 1) == 0;
 }
 bool Matches(const QString& text, const QString& pattern) {
     return pattern.endsWith(QLatin1Char('*')) ? text.startsWith(pattern.chopped(1)) : text == pattern;
 }
 bool AllSent(const Lines& lines, const Lines& patterns) {
     return std::all_of(patterns.begin(), patterns.end(), [&](const std::string& p) {
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return Matches(line, p); });
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return Matches(line, p); });
     });
 }
 // The distinct lines, each given as the pattern it matches (itself when none), sorted, one a line.
 QString Distinct(const Lines& lines, const Lines& patterns) {
     std::set<std::string> seen;
     for (const std::string& line : lines) {
-        auto match = std::find_if(patterns.begin(), patterns.end(), [&](const auto& p) { return Matches(line, p); });
+        auto match = std::find_if(patterns.begin(), patterns.end(),
+                                  [&](const std::string& p) { return Matches(line, p); });
         seen.insert(match == patterns.end() ? line : *match);
     }
     QStringList texts;
@@ -348,12 +365,14 @@ void AddRows(Form form, std::initializer_list<int> boxes = {}) {
     const auto& uses = BoxUses();
     for (size_t u = 0; u < uses.size(); ++u) {
         const BoxUse& use = uses[u];
-        if (use.form != form || (boxes.size() && std::find(boxes.begin(), boxes.end(), use.box) == boxes.end()))
-            continue;
-        const QString reader = use.reader == kEnter ? QStringLiteral("Enter") : QString::number(use.reader);
+        const bool chosen = !boxes.size() || std::find(boxes.begin(), boxes.end(), use.box) != boxes.end();
+        if (use.form != form || !chosen) continue;
+        const QString reader =
+            use.reader == kEnter ? QStringLiteral("Enter") : QString::number(use.reader);
         for (size_t i = 0; i <= BadInputs().size(); ++i) {
             const char* name = i < BadInputs().size() ? BadInputs()[i].name : "good";
-            QTest::addRow("%s %d by %s: %s", FormName(form), use.box, qPrintable(reader), name) << int(u) << int(i);
+            QTest::addRow("%s %d by %s: %s", FormName(form), use.box, qPrintable(reader), name)
+                << int(u) << int(i);
         }
     }
 }
@@ -368,7 +387,8 @@ private:
         QFETCH(int, input);
         const BoxUse& box = BoxUses()[use];
         const bool good = input == int(BadInputs().size());
-        const Input in = good ? Input{"good", QString::number(box.good), box.good, true} : BadInputs()[input];
+        const Input in =
+            good ? Input{"good", QString::number(box.good), box.good, true} : BadInputs()[input];
         const Expect expect = Expected(box, in);
         Bench bench(box.form);
         const QString textBefore = bench.Text(box.box);
@@ -393,15 +413,15 @@ private:
         const bool knownFault = box.kind == kRate && in.text == QStringLiteral("　12　");
 
         // The message once: the poll and the reply handlers read the boxes silently.
-        if (knownFault) {
-        } else if (expect.message.isEmpty()) {
-            QCOMPARE(catcher.Texts(), QStringList());
-        } else {
+        if (!knownFault && expect.message.isEmpty()) QCOMPARE(catcher.Texts(), QStringList());
+        if (!knownFault && !expect.message.isEmpty()) {
             QCOMPARE(catcher.Texts().size(), qsizetype(1));
-            QVERIFY2(Matches(catcher.Texts().front(), expect.message), qPrintable(catcher.Texts().front()));
+            QVERIFY2(Matches(catcher.Texts().front(), expect.message),
+                     qPrintable(catcher.Texts().front()));
         }
         if (expect.focusInBox) {
-            QWidget* focus = expect.value && RunLocksBox(box) ? bench.Ctl(box.reader) : bench.Box(box.box);
+            QWidget* focus =
+                expect.value && RunLocksBox(box) ? bench.Ctl(box.reader) : bench.Box(box.box);
             QCOMPARE(bench.shell.dlg->focusWidget(), focus);
         }
 
