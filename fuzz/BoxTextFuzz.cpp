@@ -21,8 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A port directory with COM3 and a device folder with three USB adapters, an ACM device and two
-// ttyS nodes, one with a UART behind it; removed at exit.
+// A port directory with COM3 and a device folder with three USB adapters (and a "ttyUSBx" that is
+// not numbered), an ACM device and two ttyS nodes, one with a UART behind it; removed at exit.
 struct PortFixture {
     fs::path root;
     CPortMap map;
