@@ -7,6 +7,7 @@
 
 #include "CResourceModule.h"
 #include "CServoCmd.h"
+#include "PortBoxChoice.h"
 #include "CUiDoorbell.h"
 
 namespace {
@@ -47,16 +48,10 @@ void CPortControl::OnLost() {
 }
 
 bool CPortControl::TakeOver() {
-    QString text = m_box->text().trimmed();
-    bool ok = false;
-    int number = text.toInt(&ok);
-    if (ok) {
-        m_number = number;
-        m_path.clear();
-        return true;
-    }
-    if (!text.startsWith(QLatin1Char('/'))) return false;
-    m_path = text;
+    const auto choice = PortBoxChoice::FromText(m_box->text());
+    if (!choice) return false;
+    if (choice->path.isEmpty()) m_number = choice->number;
+    m_path = choice->path;
     return true;
 }
 
@@ -101,9 +96,10 @@ void CPortControl::SetLamp(bool open) {
 void CPortControl::SetButton(const CTextPair& text) { m_button->setText(TextPairs::Text(text)); }
 
 QString CPortControl::Tip() const {
-    bool ok = false;
-    int number = m_box->text().trimmed().toInt(&ok);
-    if (!ok) return QStringLiteral("A port number (COM n) or a device path such as /dev/ttyUSB0");
+    const auto choice = PortBoxChoice::FromText(m_box->text());
+    if (!choice || !choice->path.isEmpty())
+        return QStringLiteral("A port number (COM n) or a device path such as /dev/ttyUSB0");
+    const int number = choice->number;
     std::string path = m_cmd.PortMap().Resolve(number);
     return path.empty() ? QStringLiteral("COM%1: no such port").arg(number)
                         : QStringLiteral("COM%1 = %2").arg(number).arg(QString::fromStdString(path));

@@ -3,13 +3,14 @@
 #include <QString>
 
 // The application: chooses the language (English: the language flag is 0 for the whole run),
-// loads the English resource pack EnDll.rcc from beside the program when it is there, and runs
-// the main window until it closes.
+// loads the English resource pack EnDll.rcc when one was found (beside the program or in its
+// share folder), and runs the main window until it closes.
 class CVornakApp {
 public:
     CVornakApp();
-    // Start-up: returns the process exit code once the main window has closed. With
-    // quitAfterFirstFrame the window closes itself after its first painted frame.
+    // Start-up: returns the process exit code once the main window has closed. packPath is empty
+    // when no pack was found. With quitAfterFirstFrame the window closes itself after its first
+    // painted frame.
     int InitInstance(const QString& packPath, bool quitAfterFirstFrame = false);
     int LanguageFlag() const { return m_languageFlag; }
 

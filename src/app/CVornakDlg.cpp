@@ -20,6 +20,7 @@
 #include <QWindow>
 #include <chrono>
 
+#include "BoxText.h"
 #include "CAboutDlg.h"
 #include "CButtonST.h"
 #include "CDControl.h"
@@ -176,7 +177,8 @@ bool CVornakDlg::TakeOver() {
     return false;
 }
 
-int CVornakDlg::BaudBoxRate() const { return Ctl<QComboBox>(1036)->currentText().trimmed().toInt(); }
+// A rate box without a number gives 0, which the port refuses.
+int CVornakDlg::BaudBoxRate() const { return BoxText::Int(Ctl<QComboBox>(1036)->currentText()).value_or(0); }
 
 bool CVornakDlg::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ToolTip && watched == Ctl<QLineEdit>(1007)) {

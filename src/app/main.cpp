@@ -5,6 +5,8 @@
 
 #include "CSimulation.h"
 #include "CVornakApp.h"
+#include "DataFileSearch.h"
+#include "ProgramFolders.h"
 
 int main(int argc, char* argv[]) {
     Q_INIT_RESOURCE(vornak_zh);
@@ -35,7 +37,9 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
+    const std::filesystem::path pack = DataFileSearch::Find(
+        DataFileSearch::PackCandidates(ProgramFolders::Program(), ProgramFolders::Data()));
     CVornakApp app;
-    return app.InitInstance(QApplication::applicationDirPath() + QStringLiteral("/EnDll.rcc"),
+    return app.InitInstance(QString::fromStdString(pack.string()),
                             parser.isSet(quitAfterFirstFrame));
 }

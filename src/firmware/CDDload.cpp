@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "BoxText.h"
 #include "CServoCmd.h"
 #include "NarrowText.h"
 #include "ServoPacket.h"
@@ -96,8 +97,10 @@ void CDDload::OnClear() {
     ProgressSetUp(0);
 }
 
+// The ID box is read on its own, as a signed number whose low 8 bits count (no number: 0); the
+// stored ID stays as it is.
 void CDDload::OnRestart() {
-    uint8_t id = static_cast<uint8_t>(m_idBox->text().trimmed().toInt());
+    const uint8_t id = static_cast<uint8_t>(BoxText::Int(m_idBox->text()).value_or(0) & 0xFF);
     if (m_bootLoaderRestart) m_bootLoaderRestart(id);
     const uint8_t request = CUploadTask::kRequest;
     if (Command()) Command()->QueueBlock(1, &request);

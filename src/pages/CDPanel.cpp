@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "BoxText.h"
 #include "CDPanelAdc.h"
 #include "CDPanelCtrl.h"
 #include "CDPanelInct.h"
@@ -59,9 +60,8 @@ CDPanel::CDPanel(QWidget* parent)
         .Int(m_periodBox, m_periodMs)
         .Check(m_gridBox, m_verticalGrid);
     connect(m_idBox, &QLineEdit::textChanged, this, [this](const QString& text) {
-        bool ok = false;
-        const int number = text.trimmed().toInt(&ok);
-        if (ok) m_idBoxServo.store(static_cast<uint8_t>(number & 0xFF), std::memory_order_relaxed);
+        if (const auto number = BoxText::Int(text))
+            m_idBoxServo.store(static_cast<uint8_t>(*number & 0xFF), std::memory_order_relaxed);
     });
     RefreshBoxes();
 

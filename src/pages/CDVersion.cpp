@@ -1,10 +1,8 @@
 #include "CDVersion.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 #include <utility>
@@ -12,7 +10,8 @@
 #include "CResourceModule.h"
 #include "CServoCmd.h"
 #include "ControlTable.h"
-#include "HelpFileSearch.h"
+#include "DataFileSearch.h"
+#include "ProgramFolders.h"
 #include "ServoPacket.h"
 #include "ServoVersion.h"
 #include "TextPairs.h"
@@ -25,16 +24,11 @@ constexpr int kLogo = 211;
 constexpr uint8_t kVersionReplyLen = 3;  // ID, LEN, ERR and one byte
 constexpr CTextPair kNoVersion{"NULL", "NULL"};
 
-std::filesystem::path LocalPath(const QString& path) { return std::filesystem::path(path.toStdString()); }
-
 // Where the manual of the program's language may be, in the order it is looked for.
 std::vector<std::filesystem::path> HelpCandidates() {
-    const QString programDir = QCoreApplication::applicationDirPath();
-    std::vector<std::filesystem::path> dataDirs{LocalPath(QDir::cleanPath(programDir + QStringLiteral("/../share")))};
-    for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
-        dataDirs.push_back(LocalPath(dir));
-    return HelpFileSearch::Candidates(LocalPath(QDir::currentPath()), LocalPath(programDir), dataDirs,
-                                      HelpFileSearch::FileName(TextPairs::LanguageFlag()));
+    return DataFileSearch::ManualCandidates(
+        QDir::currentPath().toStdString(), ProgramFolders::Program(), ProgramFolders::Data(),
+        DataFileSearch::ManualName(TextPairs::LanguageFlag()));
 }
 
 }  // namespace
@@ -124,7 +118,7 @@ void CDVersion::OnVersionReply(const CReplyAssembler::Body& body) {
 // Nothing is shown when the manual cannot be opened; the reason goes to standard error.
 void CDVersion::OpenHelp() {
     const auto candidates = HelpCandidates();
-    const std::filesystem::path found = HelpFileSearch::Find(candidates);
+    const std::filesystem::path found = DataFileSearch::Find(candidates);
     if (found.empty()) {
         QStringList places;
         for (const auto& candidate : candidates) places << QString::fromStdString(candidate.string());

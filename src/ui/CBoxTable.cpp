@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 
+#include "BoxText.h"
+
 namespace {
 
 bool Refuse(QLineEdit* box, const QString& message, bool loud) {
@@ -25,10 +27,9 @@ CBoxTable& CBoxTable::Add(std::function<bool(bool loud)> read, std::function<voi
 CBoxTable& CBoxTable::Int(QLineEdit* box, int& field) {
     return Add(
         [box, &field](bool loud) {
-            bool ok = false;
-            int value = box->text().trimmed().toInt(&ok);
-            if (!ok) return Refuse(box, QStringLiteral("请输入一个整数。"), loud);
-            field = value;
+            const auto value = BoxText::Int(box->text());
+            if (!value) return Refuse(box, QStringLiteral("请输入一个整数。"), loud);
+            field = *value;
             return true;
         },
         [box, &field] { box->setText(QString::number(field)); });
@@ -37,10 +38,9 @@ CBoxTable& CBoxTable::Int(QLineEdit* box, int& field) {
 CBoxTable& CBoxTable::Byte(QLineEdit* box, uint8_t& field) {
     return Add(
         [box, &field](bool loud) {
-            bool ok = false;
-            uint value = box->text().trimmed().toUInt(&ok);
-            if (!ok || value > 255) return Refuse(box, QStringLiteral("请输入一个在 0 和 255 之间的整数。"), loud);
-            field = static_cast<uint8_t>(value);
+            const auto value = BoxText::Byte(box->text());
+            if (!value) return Refuse(box, QStringLiteral("请输入一个在 0 和 255 之间的整数。"), loud);
+            field = *value;
             return true;
         },
         [box, &field] { box->setText(QString::number(field)); });

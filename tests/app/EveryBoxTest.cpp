@@ -408,13 +408,9 @@ private:
         took += clock.elapsed();
         QVERIFY2(took < 5000, "the paste and the press took seconds");
 
-        // The main window takes the rate box's number by QString::toInt after trimming any Unicode
-        // space: it opens at 12 baud (the port button) or pings at 12 baud (the search).
-        const bool knownFault = box.kind == kRate && in.text == QStringLiteral("　12　");
-
         // The message once: the poll and the reply handlers read the boxes silently.
-        if (!knownFault && expect.message.isEmpty()) QCOMPARE(catcher.Texts(), QStringList());
-        if (!knownFault && !expect.message.isEmpty()) {
+        if (expect.message.isEmpty()) QCOMPARE(catcher.Texts(), QStringList());
+        if (!expect.message.isEmpty()) {
             QCOMPARE(catcher.Texts().size(), qsizetype(1));
             QVERIFY2(Matches(catcher.Texts().front(), expect.message),
                      qPrintable(catcher.Texts().front()));
@@ -429,7 +425,6 @@ private:
         const Lines expected = expect.value ? box.sent(*expect.value) : Lines{};
         SimShell::RunUntil([&] { return AllSent(bench.SentSince(), expected); }, 5000);
         SimShell::Run(SimShell::kSettleMs);
-        if (knownFault) QEXPECT_FAIL("", "the rate box is not read by the boxes' rule", Continue);
         QCOMPARE(Distinct(bench.SentSince(), expected), Distinct(expected, expected));
 
         bool answered = false;

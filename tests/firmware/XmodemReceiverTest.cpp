@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "CPortMap.h"
+#include "ModalCatcher.h"
 #include "UploadSupport.h"
 
 using namespace UploadSupport;
@@ -45,6 +46,7 @@ private slots:
         file.resize(3 * 128 + 40);
         const QString path = dir.filePath(QStringLiteral("image.bin"));
         WriteFile(path, file);
+        ModalCatcher catcher;  // the receiver's end takes the line away: the port is lost then
         QVERIFY(Upgrade(dlg, path, 50, 20000));
 
         // The receiver ends at EOT, often before the upload task has finished its last steps;
