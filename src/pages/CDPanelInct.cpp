@@ -25,7 +25,7 @@ CDPanelInct::CDPanelInct(QWidget* parent, std::function<uint8_t()> idBoxServo)
                {m_periodBox, m_position1Box, m_position2Box, m_speedBox, m_swingButton},
                {[this] {
                     TakeServoFromIdBox();
-                    return StartSwing(m_singleTimer, false);
+                    return StartSwing(false);
                 },
                 [this] {
                     TakeServoFromIdBox();
@@ -33,7 +33,7 @@ CDPanelInct::CDPanelInct(QWidget* parent, std::function<uint8_t()> idBoxServo)
                 }}),
       m_broadcast(m_swingButton, TextPairs::kSwing, TextPairs::kStop,
                   {m_periodBox, m_position1Box, m_position2Box, m_speedBox, m_startButton},
-                  {[this] { return StartSwing(m_broadcastTimer, true); },
+                  {[this] { return StartSwing(true); },
                    [this] { m_broadcastTimer.Stop(); }}) {
     Boxes()
         .Int(m_position1Box, m_position1)
@@ -66,32 +66,30 @@ void CDPanelInct::TakeServoFromIdBox() {
 
 // A bad box is reported and the swing starts with the values the fields then hold; a period
 // under 1 ms is refused (nothing would tick).
-bool CDPanelInct::StartSwing(CPeriodicTimer& timer, bool broadcast) {
+bool CDPanelInct::StartSwing(bool broadcast) {
     ReadBoxes();
     if (!PeriodTicks(m_periodMs, m_periodBox)) return false;
     const Swing swing{m_position1, m_position2, m_speed};
     CServoCmd* cmd = Command();
     const auto period = std::chrono::milliseconds(m_periodMs);
     if (broadcast) {
-        timer.Start(period, [cmd, swing] {
-            const bool phase = g_broadcastPhase.load();
-            const auto goal =
-                DriveCommands::GoalPosition(phase ? swing.position1 : swing.position2, swing.speed);
-            if (cmd) {
-                cmd->SendPacket(ServoPacket::kBroadcastId, ServoPacket::kRegWrite, goal);
-                cmd->SendPacket(ServoPacket::kBroadcastId, ServoPacket::kAction, {});
-            }
-            g_broadcastPhase.store(!phase);
+        m_broadcastTimer.Start(period, [cmd, swing] {
+            const auto goal = swing.NextGoal(g_broadcastPhase);
+            if (!cmd) return;
+            cmd->SendPacket(ServoPacket::kBroadcastId, ServoPacket::kRegWrite, goal);
+            cmd->SendPacket(ServoPacket::kBroadcastId, ServoPacket::kAction, {});
         });
     } else {
-        timer.Start(period, [this, cmd, swing] {
-            const bool phase = g_singlePhase.load();
-            const auto goal =
-                DriveCommands::GoalPosition(phase ? swing.position1 : swing.position2, swing.speed);
-            if (cmd)
-                cmd->SendPacket(m_tickServo.load(std::memory_order_relaxed), ServoPacket::kWrite, goal);
-            g_singlePhase.store(!phase);
+        m_singleTimer.Start(period, [this, cmd, swing] {
+            const auto goal = swing.NextGoal(g_singlePhase);
+            if (cmd) cmd->SendPacket(m_tickServo.load(std::memory_order_relaxed), ServoPacket::kWrite, goal);
         });
     }
     return true;
+}
+
+std::array<uint8_t, 5> CDPanelInct::Swing::NextGoal(std::atomic<bool>& phase) const {
+    const bool first = phase.load();
+    phase.store(!first);
+    return DriveCommands::GoalPosition(first ? position1 : position2, speed);
 }

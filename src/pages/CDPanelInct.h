@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -36,8 +37,11 @@ private:
         int position1;
         int position2;
         int speed;
+        // The goal of a mode's next tick — position 1 when its phase flag is set, else
+        // position 2 — and the flag turned over for the tick after.
+        std::array<uint8_t, 5> NextGoal(std::atomic<bool>& phase) const;
     };
-    bool StartSwing(CPeriodicTimer& timer, bool broadcast);
+    bool StartSwing(bool broadcast);
     void TakeServoFromIdBox();
 
     // Controls of template 140.
