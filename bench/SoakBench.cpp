@@ -2,8 +2,11 @@
 // cycles of one minute: 20 s on the Control page (it polls servo 1 every 100 ms), then 40 s on the
 // Curve page drawing all four curves at 20 ms while the swing panel swings every servo at 20 ms.
 // Every minute: resident memory, the longest stall of the UI thread (the largest gap between the
-// firings of a 10 ms timer, less 10 ms), and for the Curve ticks their mean period and the largest
-// delay of a tick after it was due; at the end the figures over the whole run.
+// firings of a 10 ms timer, less 10 ms), and for the Curve ticks their mean period, the largest
+// delay of a tick after it was due and the ticks 5 ms late or more; at the end the figures over the
+// whole run. Beside the Curve ticks runs a reference: a timer of the same kind at 20 ms whose tick
+// does nothing, so that what the machine itself does to a sleeping thread's wake-up (another
+// process, a virtual CPU held by its host) can be told from what the program does.
 //   soak_bench [minutes, 60]
 // Targets: resident memory within 2 MiB of its size after the first minute; no UI stall over
 // 100 ms; ticks on time (mean within 1 % of 20 ms, none more than 5 ms late).
@@ -24,6 +27,7 @@
 #include "BenchTime.h"
 #include "CDPanel.h"
 #include "CDPanelInct.h"
+#include "CPeriodicTimer.h"
 #include "CVornakDlg.h"
 #include "SimProcess.h"
 
@@ -45,9 +49,8 @@ void Click(QAbstractButton* button) { QMetaObject::invokeMethod(button, "click")
 class StallWatch {
 public:
     StallWatch() {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_worst = std::max(m_worst, m_clock.restart() - 10);
-        });
+        QObject::connect(&m_timer, &QTimer::timeout,
+                         [this] { m_worst = std::max(m_worst, m_clock.restart() - 10); });
         m_timer.setTimerType(Qt::PreciseTimer);
         m_clock.start();
         m_timer.start(10);
@@ -88,41 +91,66 @@ int main(int argc, char* argv[]) {
     for (int id : {1056, 1057, 1058, 1059}) Click(curve->Ctl<QCheckBox>(id));
 
     StallWatch stalls;
+    CPeriodicTimer reference;
+    using Timing = CPeriodicTimer::Timing;
+    const char* const names[3] = {"sampling", "swing", "reference"};
+    Timing total[3];  // ticks and late counts over the run
     long firstMinuteKiB = 0, mostKiB = 0;
     qint64 worstStall = 0;
-    double worstLateMs = 0, meanLow = 1e9, meanHigh = 0;
+    double meanLow = 1e9, meanHigh = 0;
     for (int minute = 1; minute <= minutes; ++minute) {
         dlg.SwitchPage(CVornakDlg::kControl);
         Run(20 * 1000);
         dlg.SwitchPage(CVornakDlg::kCurve);
-        Click(curve->Ctl<QPushButton>(1012));   // Draw
-        Click(swing->Ctl<QPushButton>(1054));   // Swing
+        reference.Start(std::chrono::milliseconds(20), [] {});
+        Click(curve->Ctl<QPushButton>(1012));  // Draw
+        Click(swing->Ctl<QPushButton>(1054));  // Swing
         Run(40 * 1000);
-        const auto sampling = curve->SamplingTimer().RunTiming();
-        const auto swinging = swing->SwingTimer(true).RunTiming();
-        dlg.SwitchPage(CVornakDlg::kControl);    // stops both, as a user leaving the page
+        const Timing timings[3] = {curve->SamplingTimer().RunTiming(),
+                                   swing->SwingTimer(true).RunTiming(), reference.RunTiming()};
+        dlg.SwitchPage(CVornakDlg::kControl);  // stops both, as a user leaving the page
+        reference.Stop();
 
         const long kib = ResidentKiB();
         if (minute == 1) firstMinuteKiB = kib;
         mostKiB = std::max(mostKiB, kib);
         const qint64 stall = stalls.TakeWorst();
         worstStall = std::max(worstStall, stall);
-        for (const auto& timing : {sampling, swinging}) {
-            worstLateMs = std::max(worstLateMs, Ms(timing.mostLate).count());
-            meanLow = std::min(meanLow, Ms(timing.meanPeriod).count());
-            meanHigh = std::max(meanHigh, Ms(timing.meanPeriod).count());
+        std::printf("minute %3d: %ld KiB resident; UI stall %lld ms", minute, kib,
+                    static_cast<long long>(stall));
+        for (int i = 0; i < 3; ++i) {
+            const Timing& t = timings[i];
+            std::printf("; %s %llu ticks, mean %.3f ms, most late %.3f ms, %llu >= 5 ms", names[i],
+                        static_cast<unsigned long long>(t.ticks), Ms(t.meanPeriod).count(),
+                        Ms(t.mostLate).count(), static_cast<unsigned long long>(t.lateAtLeast[1]));
+            total[i].ticks += t.ticks;
+            total[i].mostLate = std::max(total[i].mostLate, t.mostLate);
+            for (size_t step = 0; step < t.lateAtLeast.size(); ++step)
+                total[i].lateAtLeast[step] += t.lateAtLeast[step];
+            if (i < 2) {
+                meanLow = std::min(meanLow, Ms(t.meanPeriod).count());
+                meanHigh = std::max(meanHigh, Ms(t.meanPeriod).count());
+            }
         }
-        std::printf("minute %3d: %ld KiB resident; UI stall %lld ms; sampling %llu ticks, mean %.3f ms, "
-                    "most late %.3f ms; swing %llu ticks, mean %.3f ms, most late %.3f ms\n",
-                    minute, kib, static_cast<long long>(stall), static_cast<unsigned long long>(sampling.ticks),
-                    Ms(sampling.meanPeriod).count(), Ms(sampling.mostLate).count(),
-                    static_cast<unsigned long long>(swinging.ticks), Ms(swinging.meanPeriod).count(),
-                    Ms(swinging.mostLate).count());
+        std::printf("\n");
         std::fflush(stdout);
     }
-    std::printf("soak of %d min: resident %ld KiB after the first minute, at most %ld KiB (+%ld KiB); "
-                "longest UI stall %lld ms; tick mean periods %.3f..%.3f ms, most late %.3f ms\n",
-                minutes, firstMinuteKiB, mostKiB, mostKiB - firstMinuteKiB, static_cast<long long>(worstStall),
-                meanLow, meanHigh, worstLateMs);
+    std::printf(
+        "soak of %d min: resident %ld KiB after the first minute, at most %ld KiB (+%ld KiB); "
+        "longest UI stall %lld ms; tick mean periods %.3f..%.3f ms\n",
+        minutes, firstMinuteKiB, mostKiB, mostKiB - firstMinuteKiB,
+        static_cast<long long>(worstStall), meanLow, meanHigh);
+    for (int i = 0; i < 3; ++i) {
+        const Timing& t = total[i];
+        std::printf(
+            "  %-9s %llu ticks, most late %.3f ms; late by >= 1 ms: %llu, >= 5 ms: %llu, >= 20 ms: "
+            "%llu, "
+            ">= 100 ms: %llu\n",
+            names[i], static_cast<unsigned long long>(t.ticks), Ms(t.mostLate).count(),
+            static_cast<unsigned long long>(t.lateAtLeast[0]),
+            static_cast<unsigned long long>(t.lateAtLeast[1]),
+            static_cast<unsigned long long>(t.lateAtLeast[2]),
+            static_cast<unsigned long long>(t.lateAtLeast[3]));
+    }
     return 0;
 }

@@ -1,7 +1,9 @@
 // The Curve page's ticks together at short periods: the sampling tick drawing all four curves at
 // 20 ms and a swing of the swing panel at 20 ms, against a vornak-sim process (servos 1 and 2),
 // with the whole program running; once with the single-servo swing, once with the broadcast swing.
-// For each tick: the ticks, the mean period and the largest delay of a tick after it was due.
+// For each tick: the ticks, the mean period, the largest delay of a tick after it was due and the
+// ticks 5 ms late or more; beside them a reference timer at 20 ms whose tick does nothing shows
+// what the machine itself does to a sleeping thread's wake-up.
 //   swing_tick_bench [seconds per run, 30]
 // Targets: mean period within 1 % of 20 ms; no tick more than 5 ms late.
 #include <QApplication>
@@ -16,6 +18,7 @@
 #include "CButtonST.h"
 #include "CDPanel.h"
 #include "CDPanelInct.h"
+#include "CPeriodicTimer.h"
 #include "CVornakDlg.h"
 #include "SimProcess.h"
 
@@ -25,9 +28,10 @@ using BenchTime::Run;
 
 void Print(const char* tick, const CPeriodicTimer::Timing& timing) {
     using Ms = std::chrono::duration<double, std::milli>;
-    std::printf("  %-18s %6llu ticks, mean period %.3f ms, most late %.3f ms\n", tick,
-                static_cast<unsigned long long>(timing.ticks), Ms(timing.meanPeriod).count(),
-                Ms(timing.mostLate).count());
+    std::printf(
+        "  %-18s %6llu ticks, mean period %.3f ms, most late %.3f ms, %llu ticks >= 5 ms late\n",
+        tick, static_cast<unsigned long long>(timing.ticks), Ms(timing.meanPeriod).count(),
+        Ms(timing.mostLate).count(), static_cast<unsigned long long>(timing.lateAtLeast[1]));
 }
 
 void Click(QAbstractButton* button) { QMetaObject::invokeMethod(button, "click"); }
@@ -38,14 +42,17 @@ void Measure(CVornakDlg& dlg, bool broadcast, int seconds) {
     for (int id : {1056, 1057, 1058, 1059}) Click(page->Ctl<QCheckBox>(id));
     page->Ctl<QLineEdit>(1010)->setText(QStringLiteral("20"));
     swing->Ctl<QLineEdit>(1015)->setText(QStringLiteral("20"));
+    CPeriodicTimer reference;
+    reference.Start(std::chrono::milliseconds(20), [] {});
     Click(page->Ctl<QPushButton>(1012));  // Draw
     QPushButton* button = swing->Ctl<QPushButton>(broadcast ? 1054 : 1016);
     Click(button);
     Run(seconds * 1000);
-    std::printf("%s swing and sampling at 20 ms for %d s:\n", broadcast ? "broadcast" : "single-servo",
-                seconds);
+    std::printf("%s swing and sampling at 20 ms for %d s:\n",
+                broadcast ? "broadcast" : "single-servo", seconds);
     Print("sampling tick", page->SamplingTimer().RunTiming());
     Print("swing tick", swing->SwingTimer(broadcast).RunTiming());
+    Print("reference (empty)", reference.RunTiming());
     Click(button);
     Click(page->Ctl<QPushButton>(1012));
     for (int id : {1056, 1057, 1058, 1059}) Click(page->Ctl<QCheckBox>(id));

@@ -10,6 +10,7 @@ void CPeriodicTimer::Start(std::chrono::microseconds period, std::function<void(
     m_stop = false;
     m_ticks = 0;
     m_mostLate = {};
+    m_lateAtLeast = {};
     m_thread = std::thread(&CPeriodicTimer::Run, this, period, std::move(tick));
 }
 
@@ -31,7 +32,7 @@ bool CPeriodicTimer::IsRunning() const {
 
 CPeriodicTimer::Timing CPeriodicTimer::RunTiming() const {
     std::lock_guard lock(m_mutex);
-    Timing timing{m_ticks, {}, m_mostLate};
+    Timing timing{m_ticks, {}, m_mostLate, m_lateAtLeast};
     if (m_ticks > 1) timing.meanPeriod = (m_lastTick - m_firstTick) / (m_ticks - 1);
     return timing;
 }
@@ -44,7 +45,9 @@ void CPeriodicTimer::Run(std::chrono::microseconds period, std::function<void()>
         const auto start = std::chrono::steady_clock::now();
         if (m_ticks++ == 0) m_firstTick = start;
         m_lastTick = start;
-        m_mostLate = std::max<std::chrono::nanoseconds>(m_mostLate, start - due);
+        const auto late = start - due;
+        m_mostLate = std::max<std::chrono::nanoseconds>(m_mostLate, late);
+        for (size_t i = 0; i < kLateSteps.size() && late >= kLateSteps[i]; ++i) ++m_lateAtLeast[i];
         lock.unlock();
         tick();
         lock.lock();

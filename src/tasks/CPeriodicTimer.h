@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -29,12 +30,17 @@ public:
     bool IsRunning() const;
 
     // How the ticks of the present or the last run kept their period, for benchmarks and
-    // diagnostics: the ticks so far, the mean time between two of them, and the largest delay of a
-    // tick's start after the moment it was due.
+    // diagnostics: the ticks so far, the mean time between two of them, the largest delay of a
+    // tick's start after the moment it was due, and how many ticks started at least 1, 5, 20 and
+    // 100 ms late (lateAtLeast[i] counts the ticks at least kLateSteps[i] late).
+    static constexpr std::array<std::chrono::milliseconds, 4> kLateSteps{
+        std::chrono::milliseconds(1), std::chrono::milliseconds(5), std::chrono::milliseconds(20),
+        std::chrono::milliseconds(100)};
     struct Timing {
         uint64_t ticks = 0;
         std::chrono::nanoseconds meanPeriod{0};
         std::chrono::nanoseconds mostLate{0};
+        std::array<uint64_t, kLateSteps.size()> lateAtLeast{};
     };
     Timing RunTiming() const;
 
@@ -49,4 +55,5 @@ private:
     std::chrono::steady_clock::time_point m_firstTick;
     std::chrono::steady_clock::time_point m_lastTick;
     std::chrono::nanoseconds m_mostLate{0};
+    std::array<uint64_t, kLateSteps.size()> m_lateAtLeast{};
 };
