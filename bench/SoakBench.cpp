@@ -143,9 +143,8 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < 3; ++i) {
         const Timing& t = total[i];
         std::printf(
-            "  %-9s %llu ticks, most late %.3f ms; late by >= 1 ms: %llu, >= 5 ms: %llu, >= 20 ms: "
-            "%llu, "
-            ">= 100 ms: %llu\n",
+            "  %-9s %llu ticks, most late %.3f ms; late by >= 1 ms: %llu, >= 5 ms: %llu, "
+            ">= 20 ms: %llu, >= 100 ms: %llu\n",
             names[i], static_cast<unsigned long long>(t.ticks), Ms(t.mostLate).count(),
             static_cast<unsigned long long>(t.lateAtLeast[0]),
             static_cast<unsigned long long>(t.lateAtLeast[1]),
