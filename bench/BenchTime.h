@@ -1,11 +1,14 @@
 #pragma once
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QEventLoop>
 #include <QTimer>
+#include <fstream>
 
-// Time in the GUI benchmarks: running the event loop for a while, and the process's CPU time.
+// Time and memory in the GUI benchmarks: running the event loop for a while, the process's CPU
+// time and its resident memory.
 namespace BenchTime {
 
 inline void Run(int ms) {
@@ -20,6 +23,14 @@ inline double CpuSeconds() {
     getrusage(RUSAGE_SELF, &usage);
     auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Resident memory of the process now, in KiB.
+inline long ResidentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 }  // namespace BenchTime

@@ -10,7 +10,6 @@
 //   curve_page_bench [drawing seconds, 30] [memory seconds, 0]
 // Targets: paint median under 1 ms; a reply on screen within one frame (16.7 ms at 60 Hz); under
 // 10 % of one core; mean sample period within 1 % of 20 ms; memory flat.
-#include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,7 +24,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "BenchTime.h"
@@ -41,14 +39,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 using BenchTime::CpuSeconds;
+using BenchTime::ResidentKiB;
 using BenchTime::Run;
-
-long ResidentKiB() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
 
 void Print(const char* what, std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());

@@ -10,7 +10,6 @@
 //   soak_bench [minutes, 60]
 // Targets: resident memory within 2 MiB of its size after the first minute; no UI stall over
 // 100 ms; ticks on time (mean within 1 % of 20 ms, none more than 5 ms late).
-#include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,7 +21,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 #include "BenchTime.h"
 #include "CDPanel.h"
@@ -33,15 +31,9 @@
 
 namespace {
 
+using BenchTime::ResidentKiB;
 using BenchTime::Run;
 using Ms = std::chrono::duration<double, std::milli>;
-
-long ResidentKiB() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
 
 void Click(QAbstractButton* button) { QMetaObject::invokeMethod(button, "click"); }
 
