@@ -98,8 +98,8 @@ int main(int argc, char* argv[]) {
         Click(curve->Ctl<QPushButton>(1012));  // Draw
         Click(swing->Ctl<QPushButton>(1054));  // Swing
         Run(40 * 1000);
-        const Timing timings[3] = {curve->SamplingTimer().RunTiming(),
-                                   swing->SwingTimer(true).RunTiming(), reference.RunTiming()};
+        const Timing timings[3] = {curve->SamplingTiming(),
+                                   swing->SwingTiming(true), reference.RunTiming()};
         dlg.SwitchPage(CVornakDlg::kControl);  // stops both, as a user leaving the page
         reference.Stop();
 

@@ -50,8 +50,8 @@ void Measure(CVornakDlg& dlg, bool broadcast, int seconds) {
     Run(seconds * 1000);
     std::printf("%s swing and sampling at 20 ms for %d s:\n",
                 broadcast ? "broadcast" : "single-servo", seconds);
-    Print("sampling tick", page->SamplingTimer().RunTiming());
-    Print("swing tick", swing->SwingTimer(broadcast).RunTiming());
+    Print("sampling tick", page->SamplingTiming());
+    Print("swing tick", swing->SwingTiming(broadcast));
     Print("reference (empty)", reference.RunTiming());
     Click(button);
     Click(page->Ctl<QPushButton>(1012));

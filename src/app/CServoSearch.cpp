@@ -50,6 +50,8 @@ void CServoSearch::PingAll(bool singleNode) {
 }
 
 void CServoSearch::FixedRateSearch(bool singleNode) {
+    Pause(kWriterStartMs);  // the port was opened just before
+    if (Cancelled()) return;
     PingAll(singleNode);
     if (!singleNode) Pause(1000);  // time for the last answers
     Progress(QStringLiteral("Scan finished"));
@@ -77,6 +79,8 @@ void CServoSearch::AllRatesSearch(bool singleNode, const PortOpener& openPort) {
             return;
         }
         Ui([this] { m_host.SetLamp(true); });
+        Pause(kWriterStartMs);
+        if (Cancelled()) return;
         PingAll(singleNode);
     }
 

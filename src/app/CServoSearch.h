@@ -37,6 +37,8 @@ public:
     static constexpr std::array<int, 6> kRates{1000000, 500000, 250000, 115200, 19200, 57600};
     // From ID 50 on, one ping per step of the ID loop.
     static constexpr std::chrono::milliseconds kPingStep{10};
+    // The port's writer starts this long after an open: the pings' pacing starts then.
+    static constexpr int kWriterStartMs = 100;
 
     CServoSearch(CServoCmd& cmd, Host& host, CUiInvoker& ui);
 

@@ -103,7 +103,7 @@ void CDDload::OnRestart() {
     const uint8_t id = static_cast<uint8_t>(BoxText::Int(m_idBox->text()).value_or(0) & 0xFF);
     if (m_bootLoaderRestart) m_bootLoaderRestart(id);
     const uint8_t request = CUploadTask::kRequest;
-    if (Command()) Command()->QueueBlock(1, &request);
+    if (Command()) Command()->SendBlock(&request, 1);
     m_log.clear();
     m_logView.clear();  // the view keeps its text until the next byte arrives
 }
@@ -121,10 +121,10 @@ void CDDload::OnUpgrade() {
     m_flags.ready.store(0);
     const uint8_t request = CUploadTask::kRequest;
     for (int i = 0; i < 2; ++i) {
-        Command()->QueueBlock(1, &request);
+        Command()->SendBlock(&request, 1);
         QThread::msleep(100);
     }
-    m_task.Start(*Command(), m_path.toStdString(), m_attempts);
+    m_task.Start(Command()->Sibling(), m_path.toStdString(), m_attempts);
 }
 
 void CDDload::LockOut(bool enabled) {

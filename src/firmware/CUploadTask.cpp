@@ -1,6 +1,5 @@
 #include "CUploadTask.h"
 
-#include "CSerialCom.h"
 #include "CUiInvoker.h"
 
 CUploadTask::CUploadTask(Flags& flags, Host& host, CUiInvoker& ui) : CUploadTask(flags, host, ui, Pacing{}) {}
@@ -8,8 +7,10 @@ CUploadTask::CUploadTask(Flags& flags, Host& host, CUiInvoker& ui) : CUploadTask
 CUploadTask::CUploadTask(Flags& flags, Host& host, CUiInvoker& ui, Pacing pacing)
     : CXmodemUpload(flags, m_forwarder, ui, pacing), m_forwarder(host, ui) {}
 
-void CUploadTask::Start(CSerialCom& port, std::string path, int attempts) {
-    CXmodemUpload::Start([&port](const uint8_t* bytes, int length) { port.QueueBlock(length, bytes); },
+void CUploadTask::Start(CBusSender bus, std::string path, int attempts) {
+    Shutdown();
+    m_bus.emplace(std::move(bus));
+    CXmodemUpload::Start([this](const uint8_t* bytes, int length) { m_bus->SendBlock(bytes, length); },
                          std::move(path), attempts);
 }
 

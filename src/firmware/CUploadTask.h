@@ -1,10 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "CBusSender.h"
 #include "CXmodemUpload.h"
 
-class CSerialCom;
 class CUiInvoker;
 
 // The upload task of the Download page: the XMODEM-CRC upload engine on its own thread, whose
@@ -15,12 +16,16 @@ public:
     // host is called on the UI thread.
     CUploadTask(Flags& flags, Host& host, CUiInvoker& ui);
     CUploadTask(Flags& flags, Host& host, CUiInvoker& ui, Pacing pacing);
-    ~CUploadTask() { Cancel(); }  // before the forwarder goes
+    ~CUploadTask() { Shutdown(); }  // before the forwarder goes
 
-    // Starts the upload; its bytes go to port's write queue.
-    void Start(CSerialCom& port, std::string path, int attempts);
+    // Starts the upload (an upload still running is cancelled first); its bytes go out through
+    // bus, the task's own handle, whose waiting blocks are dropped when the upload is cancelled.
+    void Start(CBusSender bus, std::string path, int attempts);
     // Ends the upload at its next wait and joins it (program end).
-    void Shutdown() { Cancel(); }
+    void Shutdown() {
+        Cancel();
+        if (m_bus) m_bus->Drop();
+    }
 
 private:
     // Hands each of the engine's calls to the UI thread and waits for it.
@@ -38,4 +43,5 @@ private:
     };
     // Constructed after the engine, which only keeps a reference until an upload starts.
     Forwarder m_forwarder;
+    std::optional<CBusSender> m_bus;  // replaced only while no upload runs
 };

@@ -146,20 +146,18 @@ void CDControl::SelectServo(uint8_t id) {
     if (isVisible()) SettingsRead();
 }
 
-void CDControl::showEvent(QShowEvent* event) {
-    CPage::showEvent(event);
+void CDControl::Enter() {
     m_poll.start();
     SettingsRead();
 }
 
-void CDControl::hideEvent(QHideEvent* event) {
-    CPage::hideEvent(event);
-    m_poll.stop();
-}
+void CDControl::Leave() { m_poll.stop(); }
 
 // A poll tick must not open a message box every 100 ms while the user is typing: it reads the
-// boxes silently and goes on with the previous values.
+// boxes silently and goes on with the previous values. A tick is skipped while the page's
+// packets still wait for the writer (a slider dragged fast, a busy bus).
 void CDControl::OnPoll() {
+    if (Command() && Command()->Waiting() > 0) return;
     ReadBoxes(false);
     Read(kPresentPosition, 8);
     Read(kTorqueEnable, 1);

@@ -46,8 +46,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
+    void Enter() override;
+    void Leave() override;
 
 private:
     void Write(uint8_t id, std::initializer_list<uint8_t> parameters);

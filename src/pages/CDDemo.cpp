@@ -3,7 +3,6 @@
 #include <QMessageBox>
 #include <chrono>
 
-#include "CServoCmd.h"
 #include "ControlTable.h"
 #include "DriveCommands.h"
 #include "ServoPacket.h"
@@ -57,8 +56,7 @@ CDDemo::~CDDemo() {
     m_poll.Stop();
 }
 
-void CDDemo::hideEvent(QHideEvent* event) {
-    CPage::hideEvent(event);
+void CDDemo::Leave() {
     m_modeRun.StopIfRunning();
     m_performanceRun.StopIfRunning();
 }
@@ -90,17 +88,21 @@ bool CDDemo::StartModeDemo() {
     return true;
 }
 
-// The motors stay in motor mode.
+// The motors stay in motor mode. Steps still waiting for the writer are dropped: the stop packets
+// are the next of the page's to go out.
 void CDDemo::StopModeDemo() {
     m_modeTimer.stop();
+    if (Command()) Command()->Drop();
     Write(m_servo1, DriveCommands::Centre(DriveCommands::kCentre));
     Write(m_servo2, DriveCommands::Centre(DriveCommands::kCentre));
     Write(m_motor1, DriveCommands::Stop());
     Write(m_motor2, DriveCommands::Stop());
 }
 
-// The boxes are locked while the demo runs: the fields are those read at its start.
+// The boxes are locked while the demo runs: the fields are those read at its start. A step is
+// skipped while the page's packets of the one before still wait for the writer.
 void CDDemo::ModeStep() {
+    if (Command() && Command()->Waiting() > 0) return;
     const auto goal = DriveCommands::GoalPosition(m_phaseB ? m_position1 : m_position2, DriveCommands::kCentre);
     const auto speed =
         m_phaseB ? DriveCommands::ReverseMovingSpeed(m_lowSpeed) : DriveCommands::MovingSpeed(m_highSpeed);
@@ -119,13 +121,14 @@ bool CDDemo::StartPerformanceDemo() {
     if (!PeriodFits(m_performancePeriodMs, kPerformanceStepPackets, m_performancePeriodBox)) return false;
     Write(m_leader, DriveCommands::TorqueEnable(false));
     Write(m_follower, DriveCommands::ServoMode());
-    CServoCmd* cmd = Command();
-    if (!cmd) return true;
-    // The tick has its own copies: it reads nothing the UI thread writes.
-    m_poll.Start(std::chrono::milliseconds(m_performancePeriodMs), [cmd, leader = m_leader] {
-        cmd->SendPacket(leader, ServoPacket::kRead, {ControlTable::kPresentPosition, 2});
-    });
+    m_poll.Stop();
+    m_poll.Shared().leader = m_leader;
+    if (Command()) m_poll.Start(std::chrono::milliseconds(m_performancePeriodMs), Command()->Sibling());
     return true;
+}
+
+void CDDemo::PollTick(CBusSender& bus, const PollState& state) {
+    bus.SendPacket(state.leader, ServoPacket::kRead, {ControlTable::kPresentPosition, 2});
 }
 
 // Sends nothing: the leader's torque stays off.

@@ -7,7 +7,7 @@
 #include <span>
 
 #include "CPage.h"
-#include "CPeriodicTimer.h"
+#include "CSendingTimer.h"
 #include "CRunToggle.h"
 
 // The Demo page: two demonstrations, one at a time.
@@ -42,7 +42,7 @@ public:
     bool PerformanceDemoRunning() const { return m_performanceRun.Running(); }
 
 protected:
-    void hideEvent(QHideEvent* event) override;
+    void Leave() override;
 
 private:
     bool StartModeDemo();
@@ -86,7 +86,11 @@ private:
 
     bool m_phaseB = false;  // the next mode step goes to position 1 with the motors reversed
     QTimer m_modeTimer;
-    CPeriodicTimer m_poll;
+    struct PollState {
+        uint8_t leader = 1;  // copied at Run
+    };
+    static void PollTick(CBusSender& bus, const PollState& state);
+    CSendingTimer<PollState> m_poll{&CDDemo::PollTick};
     CRunToggle m_modeRun;
     CRunToggle m_performanceRun;
 };

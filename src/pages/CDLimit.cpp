@@ -73,7 +73,7 @@ CDLimit::CDLimit(QWidget* parent) : CPage(kTemplate, kPicture, parent) {
 
 void CDLimit::SetCommand(CServoCmd* cmd) {
     CPage::SetCommand(cmd);
-    m_sender.SetCommand(cmd);
+    m_sender.SetBus(Command());
 }
 
 // ---- reading ----
@@ -92,10 +92,11 @@ void CDLimit::SelectServo(uint8_t id) {
 }
 
 // Showing the page is no request of the user's: a bad ID box keeps the ID in use silently.
-void CDLimit::showEvent(QShowEvent* event) {
-    CPage::showEvent(event);
-    LimitsRead(false);
-}
+void CDLimit::Enter() { LimitsRead(false); }
+
+// Apply packets not sent yet are dropped with the page's waiting ones: nothing of the page reaches
+// the line once another page (or a search) has the bus.
+void CDLimit::Leave() { m_sender.Clear(); }
 
 // Enter presses the push button that has the focus, anywhere else on the page "Read again", the
 // template's default button: a keyboard user on "Apply" applies rather than reading over the

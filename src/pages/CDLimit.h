@@ -27,7 +27,8 @@ public:
     void SelectServo(uint8_t id) override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Enter() override;
+    void Leave() override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

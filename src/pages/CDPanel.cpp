@@ -21,7 +21,6 @@ namespace {
 constexpr int kTemplate = 135;
 constexpr int kPicture = 181;
 constexpr uint8_t kSampleBytes = 12;  // Goal Position (30) to Present Load (41)
-constexpr size_t kMaxWaitingBlocks = 2;
 
 
 // Tab images by tab: active hover, active, inactive hover, inactive.
@@ -61,7 +60,7 @@ CDPanel::CDPanel(QWidget* parent)
         .Check(m_gridBox, m_verticalGrid);
     connect(m_idBox, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (const auto number = BoxText::Int(text))
-            m_idBoxServo.store(static_cast<uint8_t>(*number & 0xFF), std::memory_order_relaxed);
+            m_sampling.Shared().idBox.store(static_cast<uint8_t>(*number & 0xFF), std::memory_order_relaxed);
     });
     RefreshBoxes();
 
@@ -127,7 +126,7 @@ IServoReceiver* CDPanel::Receiver() { return m_plot; }
 
 void CDPanel::SetCommand(CServoCmd* cmd) {
     CPage::SetCommand(cmd);
-    for (CToolPanel* panel : m_panels) panel->SetCommand(cmd);
+    for (CToolPanel* panel : m_panels) panel->SetBus(CBusSender(cmd));
 }
 
 void CDPanel::SelectServo(uint8_t id) {
@@ -136,8 +135,7 @@ void CDPanel::SelectServo(uint8_t id) {
     RefreshBoxes();
 }
 
-void CDPanel::hideEvent(QHideEvent* event) {
-    CPage::hideEvent(event);
+void CDPanel::Leave() {
     m_draw.StopIfRunning();
     for (CToolPanel* panel : m_panels) panel->StopAll();
 }
@@ -156,18 +154,18 @@ bool CDPanel::StartDrawing() {
     m_plot->SetShown(Curve::kSpeed, m_showSpeed);
     m_plot->SetShown(Curve::kLoad, m_showLoad);
     m_plot->SetSamplePeriod(m_periodMs);
-    CServoCmd* cmd = Command();
-    CPanel* plot = m_plot;
-    // A period shorter than the writer's pace would pile requests up in the write queue without
-    // end (and they would go on reaching the servo long after Stop): a tick skips its request
-    // while earlier ones still wait.
-    m_sampling.Start(std::chrono::milliseconds(m_periodMs), [this, cmd, plot] {
-        const uint8_t id = IdBoxServo();
-        plot->SetPlotId(id);
-        if (cmd && cmd->QueuedBlocks() < kMaxWaitingBlocks)
-            cmd->SendPacket(id, ServoPacket::kRead, {ControlTable::kGoalPosition, kSampleBytes});
-    });
+    m_sampling.Stop();  // the plot's cell is set only while no tick reads it
+    m_sampling.Shared().plotId = &m_plot->PlotIdCell();
+    m_sampling.Start(std::chrono::milliseconds(m_periodMs), Command() ? Command()->Sibling() : CBusSender());
     return true;
+}
+
+// A tick whose previous request still waits for the writer is skipped (CSendingTimer), so a period
+// shorter than the writer's pace piles nothing up.
+void CDPanel::SamplingTick(CBusSender& bus, const SamplingState& state) {
+    const uint8_t id = state.idBox.load(std::memory_order_relaxed);
+    state.plotId->store(id, std::memory_order_relaxed);
+    bus.SendPacket(id, ServoPacket::kRead, {ControlTable::kGoalPosition, kSampleBytes});
 }
 
 void CDPanel::StopDrawing() { m_sampling.Stop(); }
@@ -185,7 +183,7 @@ void CDPanel::InstallToolPanel(ToolTab tab, CToolPanel* panel) {
     m_panels[tab] = panel;
     panel->setParent(this);
     panel->move(kToolBox);
-    panel->SetCommand(Command());
+    panel->SetBus(Command() ? Command()->Sibling() : CBusSender());
     panel->setVisible(tab == m_chosenTab);
 }
 

@@ -10,7 +10,7 @@
 
 #include "CButtonST.h"
 #include "CPage.h"
-#include "CPeriodicTimer.h"
+#include "CSendingTimer.h"
 #include "CRunToggle.h"
 
 class CPanel;
@@ -46,14 +46,19 @@ public:
     ToolTab ChosenTab() const { return m_chosenTab; }
     // The servo the ID box names: the low 8 bits of its number (300 names 44). What the sampling
     // ticks ask, and what the swing panel takes at its Start.
-    uint8_t IdBoxServo() const { return m_idBoxServo.load(std::memory_order_relaxed); }
+    uint8_t IdBoxServo() const { return m_sampling.Shared().idBox.load(std::memory_order_relaxed); }
     bool Drawing() const { return m_draw.Running(); }
-    const CPeriodicTimer& SamplingTimer() const { return m_sampling; }
+    CPeriodicTimer::Timing SamplingTiming() const { return m_sampling.RunTiming(); }
 
 protected:
-    void hideEvent(QHideEvent* event) override;
+    void Leave() override;
 
 private:
+    struct SamplingState {
+        std::atomic<uint8_t> idBox{1};            // the ID box's servo, set as its text changes
+        std::atomic<uint8_t>* plotId = nullptr;  // the plot's: the servo whose replies it takes
+    };
+    static void SamplingTick(CBusSender& bus, const SamplingState& state);
     bool StartDrawing();
     void StopDrawing();
     void Zoom(int xStep);
@@ -85,9 +90,7 @@ private:
     int m_showLoad = 0;
     int m_verticalGrid = 0;
     int m_xStep = 1;
-    // The ID box's servo for the ticks: set on the UI thread whenever the box's text changes.
-    std::atomic<uint8_t> m_idBoxServo{1};
-    CPeriodicTimer m_sampling;
+    CSendingTimer<SamplingState> m_sampling{&CDPanel::SamplingTick};
     CRunToggle m_draw;
     std::array<CToolPanel*, kToolTabCount> m_panels{};
     ToolTab m_chosenTab = kSwingTab;

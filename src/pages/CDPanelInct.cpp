@@ -2,7 +2,6 @@
 
 #include <chrono>
 
-#include "CServoCmd.h"
 #include "ControlTable.h"
 #include "DriveCommands.h"
 #include "ServoPacket.h"
@@ -50,10 +49,10 @@ CDPanelInct::~CDPanelInct() {
 
 void CDPanelInct::SetServoId(uint8_t id) {
     CToolPanel::SetServoId(id);
-    m_tickServo.store(id, std::memory_order_relaxed);
+    m_singleTimer.Shared().servo.store(id, std::memory_order_relaxed);
 }
 
-void CDPanelInct::StopAll() {
+void CDPanelInct::StopRuns() {
     m_singleTimer.Stop();
     m_broadcastTimer.Stop();
     m_single.StopIfRunning();
@@ -69,23 +68,21 @@ void CDPanelInct::TakeServoFromIdBox() {
 bool CDPanelInct::StartSwing(bool broadcast) {
     ReadBoxes();
     if (!PeriodTicks(m_periodMs, m_periodBox)) return false;
-    const Swing swing{m_position1, m_position2, m_speed};
-    CServoCmd* cmd = Command();
-    const auto period = std::chrono::milliseconds(m_periodMs);
-    if (broadcast) {
-        m_broadcastTimer.Start(period, [cmd, swing] {
-            const auto goal = swing.NextGoal(g_broadcastPhase);
-            if (!cmd) return;
-            cmd->SendPacket(ServoPacket::kBroadcastId, ServoPacket::kRegWrite, goal);
-            cmd->SendPacket(ServoPacket::kBroadcastId, ServoPacket::kAction, {});
-        });
-    } else {
-        m_singleTimer.Start(period, [this, cmd, swing] {
-            const auto goal = swing.NextGoal(g_singlePhase);
-            if (cmd) cmd->SendPacket(m_tickServo.load(std::memory_order_relaxed), ServoPacket::kWrite, goal);
-        });
-    }
+    CSendingTimer<TickState>& timer = broadcast ? m_broadcastTimer : m_singleTimer;
+    timer.Stop();  // the copies change only while no tick reads them
+    timer.Shared().swing = Swing{m_position1, m_position2, m_speed};
+    timer.Start(std::chrono::milliseconds(m_periodMs), Command() ? Command()->Sibling() : CBusSender());
     return true;
+}
+
+void CDPanelInct::SingleTick(CBusSender& bus, const TickState& state) {
+    bus.SendPacket(state.servo.load(std::memory_order_relaxed), ServoPacket::kWrite,
+                   state.swing.NextGoal(g_singlePhase));
+}
+
+void CDPanelInct::BroadcastTick(CBusSender& bus, const TickState& state) {
+    bus.SendPacket(ServoPacket::kBroadcastId, ServoPacket::kRegWrite, state.swing.NextGoal(g_broadcastPhase));
+    bus.SendPacket(ServoPacket::kBroadcastId, ServoPacket::kAction, {});
 }
 
 std::array<uint8_t, 5> CDPanelInct::Swing::NextGoal(std::atomic<bool>& phase) const {

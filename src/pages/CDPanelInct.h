@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "CPeriodicTimer.h"
+#include "CSendingTimer.h"
 #include "CRunToggle.h"
 #include "CToolPanel.h"
 
@@ -25,22 +25,30 @@ public:
     ~CDPanelInct() override;
 
     void SetServoId(uint8_t id) override;
-    void StopAll() override;
     bool Swinging() const { return m_single.Running() || m_broadcast.Running(); }
-    const CPeriodicTimer& SwingTimer(bool broadcast) const {
-        return broadcast ? m_broadcastTimer : m_singleTimer;
+    CPeriodicTimer::Timing SwingTiming(bool broadcast) const {
+        return broadcast ? m_broadcastTimer.RunTiming() : m_singleTimer.RunTiming();
     }
+
+protected:
+    void StopRuns() override;
 
 private:
     // What the ticks send, taken on the UI thread at the press.
     struct Swing {
-        int position1;
-        int position2;
-        int speed;
+        int position1 = 0;
+        int position2 = 0;
+        int speed = 0;
         // The goal of a mode's next tick — position 1 when its phase flag is set, else
         // position 2 — and the flag turned over for the tick after.
         std::array<uint8_t, 5> NextGoal(std::atomic<bool>& phase) const;
     };
+    struct TickState {
+        Swing swing;                  // copied at the press
+        std::atomic<uint8_t> servo{1};  // the single swing's servo, set when a tab or Start is pressed
+    };
+    static void SingleTick(CBusSender& bus, const TickState& state);
+    static void BroadcastTick(CBusSender& bus, const TickState& state);
     bool StartSwing(bool broadcast);
     void TakeServoFromIdBox();
 
@@ -57,11 +65,8 @@ private:
     int m_position2 = 700;
     int m_speed = 512;
     int m_periodMs = 2000;
-    // The single swing's servo: set on the UI thread (tab or Start pressed), read by its ticks.
-    std::atomic<uint8_t> m_tickServo{1};
+    CSendingTimer<TickState> m_singleTimer{&CDPanelInct::SingleTick};
+    CSendingTimer<TickState> m_broadcastTimer{&CDPanelInct::BroadcastTick};
     CRunToggle m_single;
     CRunToggle m_broadcast;
-    // Last: the timers stop before anything their ticks use is gone.
-    CPeriodicTimer m_singleTimer;
-    CPeriodicTimer m_broadcastTimer;
 };

@@ -39,6 +39,8 @@ CDVersion::CDVersion(QWidget* parent) : CPage(kTemplate, kPicture, parent) {
     std::unique_ptr<QImage> logo;
     if (CResourceModule::Current().LoadPng(kLogo, logo)) m_logo->setPixmap(QPixmap::fromImage(*logo));
 
+    m_wait.setSingleShot(true);
+    connect(&m_wait, &QTimer::timeout, this, [this] { m_secondWait ? FinishQuery() : ReadModelCode(); });
     connect(m_query, &QPushButton::clicked, this, &CDVersion::OnQuery);
     connect(m_idBox, &QLineEdit::returnPressed, this, &CDVersion::OnQuery);
     connect(m_help, &QPushButton::clicked, this, &CDVersion::OpenHelp);
@@ -78,12 +80,25 @@ void CDVersion::StartQuery() {
     m_queryState = 1;
     m_waiting = true;
     Read(ControlTable::kFirmwareVersion);
-    QTimer::singleShot(kWaitMs, this, &CDVersion::ReadModelCode);
+    m_secondWait = false;
+    m_wait.start(kWaitMs);
 }
 
 void CDVersion::ReadModelCode() {
     Read(ControlTable::kModelCode);
-    QTimer::singleShot(kWaitMs, this, &CDVersion::FinishQuery);
+    m_secondWait = true;
+    m_wait.start(kWaitMs);
+}
+
+// Leaving the page ends a query where it is: its second request is not sent, and the bytes held
+// for it are dropped (they belong to no other page).
+void CDVersion::Leave() {
+    if (!m_waiting) return;
+    m_wait.stop();
+    m_waiting = false;
+    m_queryState = 0;
+    m_queryAgain = false;
+    m_held.clear();
 }
 
 // The replies that came during the waits are handled now, in the order they came.

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <cstdint>
 #include <vector>
 
@@ -31,6 +32,9 @@ public:
     // True from a query's click until its waits are over.
     bool Querying() const { return m_waiting; }
 
+protected:
+    void Leave() override;
+
 private:
     void OnQuery();
     void StartQuery();
@@ -52,6 +56,8 @@ private:
     int m_version = -1;
     int m_modelCode = -1;
     bool m_waiting = false;
+    QTimer m_wait;             // single shot: the end of one of the query's two waits
+    bool m_secondWait = false;  // the wait after the model code's request
     bool m_queryAgain = false;
     std::vector<uint8_t> m_held;  // bytes received during the waits
 };

@@ -39,6 +39,8 @@ public:
     // thread before each request; the UI thread reads it when a reply is complete.
     void SetPlotId(uint8_t id) { m_plotId.store(id, std::memory_order_relaxed); }
     uint8_t PlotId() const { return m_plotId.load(std::memory_order_relaxed); }
+    // For the sampling tick, which names the servo it asks.
+    std::atomic<uint8_t>& PlotIdCell() { return m_plotId; }
 
     // x step (pixels between two samples) and capacity 588 / x step; the next sample trims.
     void SetZoom(int xStep);

@@ -1,6 +1,5 @@
 #include "CToolPanel.h"
 
-#include "CServoCmd.h"
 
 CToolPanel::CToolPanel(int templateNumber, QWidget* parent) : CForm(templateNumber, parent) {
     QPalette white = palette();
@@ -10,5 +9,5 @@ CToolPanel::CToolPanel(int templateNumber, QWidget* parent) : CForm(templateNumb
 }
 
 void CToolPanel::Send(uint8_t instruction, std::span<const uint8_t> parameters) const {
-    if (m_cmd) m_cmd->SendPacket(m_servoId, instruction, parameters);
+    m_bus.SendPacket(m_servoId, instruction, parameters);
 }

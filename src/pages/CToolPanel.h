@@ -2,15 +2,17 @@
 
 #include <cstdint>
 #include <span>
+#include <utility>
 
+#include "CBusSender.h"
 #include "CForm.h"
 
-class CServoCmd;
 
 // A tool panel of the Curve page: a form in the page's tool box, one shown at a time, chosen by
 // the page's tabs. It acts on the servo the page hands over when its tab is pressed, sends with
-// the command object the page passes on, shows the replies the page forwards to it, and stops
-// whatever it runs when the page is hidden or destroyed. Its background is white; its texts are
+// a handle of its own on the command object the page passes on, shows the replies the page
+// forwards to it, and stops whatever it runs when the page is left or destroyed, dropping what its
+// handle still has waiting. Its background is white; its texts are
 // drawn on it.
 class CToolPanel : public CForm {
 public:
@@ -18,15 +20,21 @@ public:
 
     virtual void SetServoId(uint8_t id) { m_servoId = id; }
     uint8_t ServoId() const { return m_servoId; }
-    virtual void SetCommand(CServoCmd* cmd) { m_cmd = cmd; }
-    CServoCmd* Command() const { return m_cmd; }
+    // The panel's own handle on the bus (its ticks make theirs from it).
+    void SetBus(CBusSender bus) { m_bus = std::move(bus); }
+    // The panel's handle on the bus; null without a command object.
+    CBusSender* Command() const { return m_bus.HasPort() ? &m_bus : nullptr; }
     // A forwarded reply value by its index: the four of a compliance query to the compliance
     // panel, the two of an acceleration query to the acceleration panel.
     virtual void Display(int /*index*/, int /*value*/) {}
-    // The page is hidden or destroyed: no tick of the panel may run on.
-    virtual void StopAll() {}
+    // The page is left or destroyed: no tick of the panel runs on, nothing it queued goes out.
+    void StopAll() {
+        StopRuns();
+        m_bus.Drop();
+    }
 
 protected:
+    virtual void StopRuns() {}
     // Sends to the panel's servo; nothing without a command object.
     void Send(uint8_t instruction, std::span<const uint8_t> parameters) const;
     void Send(uint8_t instruction, std::initializer_list<uint8_t> parameters) const {
@@ -35,5 +43,5 @@ protected:
 
 private:
     uint8_t m_servoId = 1;
-    CServoCmd* m_cmd = nullptr;
+    mutable CBusSender m_bus;
 };

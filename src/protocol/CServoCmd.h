@@ -19,11 +19,14 @@ public:
     ~CServoCmd() override;
 
     // Builds FF FF id LEN instruction parameters checksum in the send buffer and queues it, as one
-    // indivisible step under the send lock. Returns at once; the answer arrives at the receiver.
-    void SendPacket(uint8_t id, uint8_t instruction, std::span<const uint8_t> parameters);
-    void SendPacket(uint8_t id, uint8_t instruction, std::initializer_list<uint8_t> parameters) {
-        SendPacket(id, instruction,
-                   std::span<const uint8_t>(parameters.begin(), parameters.size()));
+    // indivisible step under the send lock, marked with the sender's tag (see CBusSender).
+    // Returns at once; the answer arrives at the receiver.
+    void SendPacket(uint8_t id, uint8_t instruction, std::span<const uint8_t> parameters,
+                    uint64_t sender = 0);
+    void SendPacket(uint8_t id, uint8_t instruction, std::initializer_list<uint8_t> parameters,
+                    uint64_t sender = 0) {
+        SendPacket(id, instruction, std::span<const uint8_t>(parameters.begin(), parameters.size()),
+                   sender);
     }
 
     // The receiver gets every received byte; null drops them. Read anew for every byte.

@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -45,15 +46,15 @@ int CSerialCom::Open(int n) { return OpenDevice(n, {}); }
 int CSerialCom::OpenPath(const std::string& path) { return OpenDevice(kNoPort, path); }
 
 int CSerialCom::OpenDevice(int number, std::string path) {
-    {
-        std::lock_guard lock(m_openCloseLock);
-        bool same = number != kNoPort ? m_portNumber.load() == number : m_portPath == path;
-        if (m_running.load() && same) {
-            std::lock_guard info(m_infoLock);
-            m_lastErrno = EBUSY;
-            m_lastError = (number != kNoPort ? "COM" + std::to_string(number) : path) + ": already open";
-            return 0;
-        }
+    // The whole open, the close of the session before it included, is one step: two threads
+    // opening at once follow each other.
+    std::lock_guard lock(m_openCloseLock);
+    bool same = number != kNoPort ? m_portNumber.load() == number : m_portPath == path;
+    if (m_running.load() && same) {
+        std::lock_guard info(m_infoLock);
+        m_lastErrno = EBUSY;
+        m_lastError = (number != kNoPort ? "COM" + std::to_string(number) : path) + ": already open";
+        return 0;
     }
     if (number != kNoPort) path = PortMap().Resolve(number);
     if (path.empty()) {
@@ -66,9 +67,7 @@ int CSerialCom::OpenDevice(int number, std::string path) {
                                 ", and fewer serial devices)";
         return 0;
     }
-    if (m_running.load()) Close();
-
-    std::lock_guard lock(m_openCloseLock);
+    CloseHoldingLock();
     m_portNumber.store(number);
     m_portPath = path;
 
@@ -103,7 +102,6 @@ int CSerialCom::OpenDevice(int number, std::string path) {
     m_running.store(1);
     uint64_t session = m_session.load();
     m_reader = std::thread(&CSerialCom::ReaderLoop, this, fd, session, path);
-    std::this_thread::sleep_for(std::chrono::milliseconds(kReaderHeadStartMs));
     m_writer = std::thread(&CSerialCom::WriterLoop, this, fd);
     return 1;
 }
@@ -162,18 +160,51 @@ void CSerialCom::JoinWorkers() {
         m_reader.join();
 }
 
-void CSerialCom::QueueBlock(int length, const uint8_t* bytes) {
+void CSerialCom::QueueBlock(int length, const uint8_t* bytes, uint64_t sender) {
     if (length < 0) return;
     std::lock_guard lock(m_queueLock);
     // Close drops the flag before it empties the queue under this lock, so nothing queued here
     // can outlive the session it was queued in.
     if (!m_running.load() || m_lost.load()) return;
-    m_writeQueue.emplace_back(bytes, bytes + length);
+    m_writeQueue.push_back({sender, std::vector<uint8_t>(bytes, bytes + length)});
 }
 
 size_t CSerialCom::QueuedBlocks() const {
     std::lock_guard lock(m_queueLock);
     return m_writeQueue.size();
+}
+
+size_t CSerialCom::QueuedBlocks(uint64_t sender) const {
+    std::lock_guard lock(m_queueLock);
+    return static_cast<size_t>(std::count_if(m_writeQueue.begin(), m_writeQueue.end(),
+                                             [sender](const Block& block) { return block.sender == sender; }));
+}
+
+size_t CSerialCom::DropBlocks(uint64_t sender) {
+    std::lock_guard lock(m_queueLock);
+    return static_cast<size_t>(
+        std::erase_if(m_writeQueue, [sender](const Block& block) { return block.sender == sender; }));
+}
+
+uint64_t CSerialCom::NewSenderTag() {
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1) + 1;
+}
+
+void CSerialCom::SetTap(std::shared_ptr<IBusTap> tap) {
+    std::lock_guard info(m_infoLock);
+    m_tapped.store(tap != nullptr);
+    m_tap = std::move(tap);
+}
+
+void CSerialCom::Tap(IBusTap::Direction direction, const uint8_t* bytes, size_t length) {
+    if (!m_tapped.load(std::memory_order_relaxed)) return;
+    std::shared_ptr<IBusTap> tap;
+    {
+        std::lock_guard info(m_infoLock);
+        tap = m_tap;
+    }
+    if (tap) tap->OnBusBytes(direction, bytes, length, Clock::now(), m_baudRate.load());
 }
 
 bool CSerialCom::WaitUntilTaken(std::chrono::milliseconds limit) const {
@@ -228,6 +259,7 @@ void CSerialCom::ReaderLoop(int fd, uint64_t session, std::string path) {
         if (fds[0].revents & POLLIN) {
             ssize_t got = ::read(fd, chunk, sizeof chunk);
             if (got > 0) {
+                Tap(IBusTap::Direction::kRead, chunk, static_cast<size_t>(got));
                 if (m_handOver.HasConsumer())
                     m_handOver.Deliver(chunk, static_cast<int>(got),
                                        [this, session](const uint8_t* bytes, int length) {
@@ -269,13 +301,15 @@ void CSerialCom::HandOut(const uint8_t* bytes, int length, uint64_t session) {
 }
 
 void CSerialCom::WriterLoop(int fd) {
+    // The reader has a head start: it is polling by the time the first block goes out.
+    if (!Pause(kReaderHeadStartMs)) return;
     while (m_running.load()) {
         std::vector<uint8_t> block;
         bool taken = false;
         {
             std::lock_guard lock(m_queueLock);
             if (!m_writeQueue.empty()) {
-                block = std::move(m_writeQueue.front());
+                block = std::move(m_writeQueue.front().bytes);
                 m_writeQueue.pop_front();
                 taken = true;
             }
@@ -292,6 +326,7 @@ void CSerialCom::WriteBlock(int fd, const std::vector<uint8_t>& block) {
     size_t sent = 0;
     ssize_t n = ::write(fd, block.data(), block.size());
     if (n > 0) sent = static_cast<size_t>(n);
+    if (sent > 0) Tap(IBusTap::Direction::kWritten, block.data(), sent);
     if (!Pause(kWriterPauseMs)) return;
     while (sent < block.size()) {
         int left = MillisecondsUntil(deadline);
@@ -302,9 +337,10 @@ void CSerialCom::WriteBlock(int fd, const std::vector<uint8_t>& block) {
         if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) return;
         if (!(fds[0].revents & POLLOUT)) continue;
         n = ::write(fd, block.data() + sent, block.size() - sent);
-        if (n > 0)
+        if (n > 0) {
+            Tap(IBusTap::Direction::kWritten, block.data() + sent, static_cast<size_t>(n));
             sent += static_cast<size_t>(n);
-        else if (n < 0 && errno != EAGAIN && errno != EINTR)
+        } else if (n < 0 && errno != EAGAIN && errno != EINTR)
             return;
     }
 }

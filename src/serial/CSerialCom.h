@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -12,6 +13,7 @@
 
 #include "CPortMap.h"
 #include "CSyncHandOver.h"
+#include "IBusTap.h"
 
 // The one serial port of the system. While the port is open a reader thread hands every received
 // byte, one at a time and in order, to OnReceiveByte, and a writer thread writes the queued blocks
@@ -31,17 +33,25 @@ public:
     CSerialCom& operator=(const CSerialCom&) = delete;
 
     // Opens "COM n" (see CPortMap) at BaudRate(). 1 = opened, 0 = failed or COM n already open.
+    // Open and Close run one at a time as a whole, from any threads. The writer starts writing
+    // 100 ms after the reader; Open itself returns without waiting for that.
     int Open(int n);
     // Opens a device by its path; 0 also when that path is already open.
     int OpenPath(const std::string& path);
     // Stops the worker threads, closes the port and drops every block still queued.
     void Close();
-    // Queues a copy of the bytes for the writer. A block queued while the port is closed is
-    // dropped: only blocks queued while it is open ever reach the line.
-    void QueueBlock(int length, const uint8_t* bytes);
-    // Blocks waiting for the writer (about one is written per 10 ms), for periodic senders that
-    // must not queue faster than the line takes them.
+    // Queues a copy of the bytes for the writer, marked with the sender's tag (0: no sender). A
+    // block queued while the port is closed is dropped: only blocks queued while it is open ever
+    // reach the line.
+    void QueueBlock(int length, const uint8_t* bytes, uint64_t sender = 0);
+    // Blocks waiting for the writer (about one is written per 10 ms): all, or one sender's.
     size_t QueuedBlocks() const;
+    size_t QueuedBlocks(uint64_t sender) const;
+    // Removes every block of the sender that still waits (the one being written goes out); the
+    // number removed.
+    size_t DropBlocks(uint64_t sender);
+    // A tag no other sender of this process has (never 0).
+    static uint64_t NewSenderTag();
     // Waits until the writer has taken every queued block, at most the time given; false when
     // blocks still wait then. A block the writer has taken is written even if Close follows at
     // once, so a caller that must close right after a packet waits here first.
@@ -67,6 +77,11 @@ public:
     // after an Open that succeeded.
     std::string LastError() const;
     int LastErrno() const;
+
+    // Every byte written and read from now on, with its time, goes to the tap as well (null: none).
+    // The tap is called on the reader and the writer thread and must not block; while there is
+    // none, the cost is one atomic load per write and per read.
+    void SetTap(std::shared_ptr<IBusTap> tap);
 
     void SetPortMap(CPortMap map);
     CPortMap PortMap() const;
@@ -96,8 +111,13 @@ private:
     // Sleeps, or returns false at once when the port is being closed.
     bool Pause(int milliseconds) const;
     void JoinWorkers();
+    void Tap(IBusTap::Direction direction, const uint8_t* bytes, size_t length);
 
-    std::deque<std::vector<uint8_t>> m_writeQueue;
+    struct Block {
+        uint64_t sender;
+        std::vector<uint8_t> bytes;
+    };
+    std::deque<Block> m_writeQueue;
     mutable std::mutex m_queueLock;
     std::atomic<int> m_fd{-1};
     std::atomic<int> m_running{0};
@@ -123,4 +143,6 @@ private:
     int m_lastErrno = 0;
     std::string m_lostReason;
     std::function<void()> m_lostWake;
+    std::atomic<bool> m_tapped{false};
+    std::shared_ptr<IBusTap> m_tap;  // under m_infoLock
 };

@@ -1,6 +1,7 @@
 #include "CPage.h"
 
 #include <QPainter>
+#include <QShowEvent>
 
 #include "CResourceModule.h"
 
@@ -22,4 +23,20 @@ bool CPage::ReplyFrom(const CReplyAssembler::Body& body, const uint8_t& id) {
     if (body[0] == id) return true;
     m_assembler.Reset();
     return false;
+}
+
+void CPage::SetCommand(CServoCmd* cmd) {
+    m_bus = CBusSender(cmd);
+}
+
+void CPage::showEvent(QShowEvent* event) {
+    CForm::showEvent(event);
+    if (!event->spontaneous()) Enter();
+}
+
+void CPage::hideEvent(QHideEvent* event) {
+    CForm::hideEvent(event);
+    if (event->spontaneous()) return;
+    m_bus.Drop();
+    Leave();
 }

@@ -1,6 +1,6 @@
 #include "CSpacedSender.h"
 
-#include "CServoCmd.h"
+#include "CBusSender.h"
 
 CSpacedSender::CSpacedSender() {
     m_pause.setSingleShot(true);
@@ -18,8 +18,13 @@ void CSpacedSender::SendDue() {
     while (!m_pause.isActive() && !m_waiting.empty()) {
         Packet packet = std::move(m_waiting.front());
         m_waiting.pop_front();
-        if (!m_cmd) continue;
-        m_cmd->SendPacket(packet.id, packet.instruction, packet.parameters);
+        if (!m_bus) continue;
+        m_bus->SendPacket(packet.id, packet.instruction, packet.parameters);
         if (packet.pauseAfter.count() > 0) m_pause.start(packet.pauseAfter);
     }
+}
+
+void CSpacedSender::Clear() {
+    m_pause.stop();
+    m_waiting.clear();
 }

@@ -25,7 +25,7 @@ class RecordingPanel : public CToolPanel {
 public:
     explicit RecordingPanel(QWidget* parent) : CToolPanel(0, parent) {}
     void Display(int index, int value) override { shown.push_back({index, value}); }
-    void StopAll() override { ++stops; }
+    void StopRuns() override { ++stops; }
     std::vector<std::pair<int, int>> shown;
     int stops = 0;
 };

@@ -243,6 +243,28 @@ double ProcessCpuSeconds() {
 
 }  // namespace
 
+// Two threads open (the port, or another device, at once) and close again and again: the opens
+// follow each other as wholes, one session is open at the end, and its bytes still flow.
+TEST_F(SerialComTest, OpensFromTwoThreadsAtOnceFollowEachOther) {
+    CPseudoTerminal other;
+    ASSERT_TRUE(other.IsValid());
+    std::atomic<int> opened{0};
+    auto opener = [&](bool otherDevice) {
+        for (int round = 0; round < 40; ++round) {
+            opened += otherDevice ? com.OpenPath(other.SlavePath()) : com.Open(PtyPeer::kPort);
+            if (round % 3 == 0) com.Close();
+        }
+    };
+    std::thread first(opener, false), second(opener, true);
+    first.join();
+    second.join();
+    EXPECT_GT(opened.load(), 0);
+    com.Close();
+    ASSERT_EQ(com.Open(PtyPeer::kPort), 1) << com.LastError();
+    Queue({0x42});
+    EXPECT_EQ(peer.Read(1, 2000), std::vector<uint8_t>{0x42});
+}
+
 // The far end goes away while the port is open (here the pseudo-terminal's master closes, as when
 // an adapter is pulled out): the loss is told once, nothing spins, blocks queued from then on are
 // dropped, and only closing the lost session ends it. A device that comes back opens again.
