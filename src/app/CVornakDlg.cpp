@@ -96,10 +96,10 @@ CVornakDlg::~CVornakDlg() {
     // What the shown page runs stops as when another page is shown, and its last packets (a
     // demo's stop) still reach the line before the port closes. (A search hides the pages: what it
     // queued is dropped.)
-    if (CPage* page = PageWidget(m_currentPage); page && !page->isHidden()) {
-        page->hide();
-        m_cmd.WaitUntilTaken(kLastPacketsWait);
-    }
+    // An apply of the Limit page still under way sends the rest of its limits at once.
+    if (CPage* page = PageWidget(m_currentPage); page && !page->isHidden()) page->hide();
+    m_limit->FinishApply();
+    m_cmd.WaitUntilTaken(kLastPacketsWait);
     m_cmd.SetReceiver(nullptr);
     m_bridge.reset();  // closes the port: no byte reaches a page from here on
     // The pages go before the command object they use (an upload task stops with its page).

@@ -73,7 +73,8 @@ CDLimit::CDLimit(QWidget* parent) : CPage(kTemplate, kPicture, parent) {
 
 void CDLimit::SetCommand(CServoCmd* cmd) {
     CPage::SetCommand(cmd);
-    m_sender.SetBus(Command());
+    m_applyBus = CBusSender(cmd);
+    m_sender.SetBus(&m_applyBus);
 }
 
 // ---- reading ----
@@ -94,9 +95,12 @@ void CDLimit::SelectServo(uint8_t id) {
 // Showing the page is no request of the user's: a bad ID box keeps the ID in use silently.
 void CDLimit::Enter() { LimitsRead(false); }
 
-// Apply packets not sent yet are dropped with the page's waiting ones: nothing of the page reaches
-// the line once another page (or a search) has the bus.
-void CDLimit::Leave() { m_sender.Clear(); }
+// An apply still under way when the page is left goes on to its end within the port session it was
+// asked in (a search or a closed port ends it), so the servo gets all its limits; the reads waiting
+// behind it are dropped: their replies would reach another page.
+void CDLimit::Leave() { m_sender.Drop(ServoPacket::kRead); }
+
+void CDLimit::FinishApply() { m_sender.Flush(); }
 
 // Enter presses the push button that has the focus, anywhere else on the page "Read again", the
 // template's default button: a keyboard user on "Apply" applies rather than reading over the

@@ -25,6 +25,8 @@ public:
 
     void SetCommand(CServoCmd* cmd) override;
     void SelectServo(uint8_t id) override;
+    // Sends what an apply still has waiting at once (the window closes).
+    void FinishApply();
 
 protected:
     void Enter() override;
@@ -79,5 +81,6 @@ private:
                                               Control<QCheckBox>(1034)};
 
     uint8_t m_servoId = 1;
+    CBusSender m_applyBus;  // the spaced packets' own handle: an apply outlives a page switch
     CSpacedSender m_sender;
 };

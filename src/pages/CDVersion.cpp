@@ -90,14 +90,15 @@ void CDVersion::ReadModelCode() {
     m_wait.start(kWaitMs);
 }
 
-// Leaving the page ends a query where it is: its second request is not sent, and the bytes held
-// for it are dropped (they belong to no other page).
+// Leaving the page sends nothing more: a query in its first wait ends there (its second request
+// would be answered to another page), and a second press waiting for its turn is forgotten. A query
+// in its second wait has sent all it sends: it ends as usual and shows its answers.
 void CDVersion::Leave() {
-    if (!m_waiting) return;
+    m_queryAgain = false;
+    if (!m_waiting || m_secondWait) return;
     m_wait.stop();
     m_waiting = false;
     m_queryState = 0;
-    m_queryAgain = false;
     m_held.clear();
 }
 

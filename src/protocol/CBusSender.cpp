@@ -34,3 +34,5 @@ size_t CBusSender::Waiting() const { return m_port ? m_port->QueuedBlocks(m_tag)
 void CBusSender::Drop() {
     if (m_port) m_port->DropBlocks(m_tag);
 }
+
+uint64_t CBusSender::Session() const { return m_port ? m_port->Session() : 0; }

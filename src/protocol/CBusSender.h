@@ -41,6 +41,8 @@ public:
     // Drops them: nothing of this handle reaches the line after the block being written.
     void Drop();
     bool HasPort() const { return m_port != nullptr; }
+    // The port's session (see CSerialCom::Session); 0 without a port.
+    uint64_t Session() const;
 
 private:
     CServoCmd* m_port;

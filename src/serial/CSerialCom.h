@@ -58,6 +58,8 @@ public:
     bool WaitUntilTaken(std::chrono::milliseconds limit) const;
 
     bool IsOpen() const { return m_running.load() != 0; }
+    // Changes at every close: what was asked for in one session can tell it has ended.
+    uint64_t Session() const { return m_session.load(); }
 
     // The device went away while the port was open (an adapter pulled out, the far end of a
     // pseudo-terminal gone): the reader stops, the writer drops every block from then on, and the

@@ -31,12 +31,16 @@ void CPage::SetCommand(CServoCmd* cmd) {
 
 void CPage::showEvent(QShowEvent* event) {
     CForm::showEvent(event);
-    if (!event->spontaneous()) Enter();
+    if (event->spontaneous() || m_entered) return;
+    m_entered = true;
+    Enter();
 }
 
 void CPage::hideEvent(QHideEvent* event) {
     CForm::hideEvent(event);
-    if (event->spontaneous()) return;
+    // A page already left (hidden with the window, then on its own) leaves once.
+    if (event->spontaneous() || !m_entered) return;
+    m_entered = false;
     m_bus.Drop();
     Leave();
 }

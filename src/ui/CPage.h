@@ -20,7 +20,8 @@ class CServoCmd;
 // Entering and leaving: a page is entered when it is shown and left when it is hidden by a page
 // switch, a search or the window's close — not when the window is minimised or restored (the
 // window system's spontaneous hide and show), so drawing, swings, demos and the poll go on then.
-// Leaving drops what the page's handle still has waiting, then calls Leave().
+// Leaving drops what the page's handle still has waiting, then calls Leave(); a page is left once
+// however many hide events reach it.
 class CPage : public CForm, public IServoReceiver {
     Q_OBJECT
 public:
@@ -54,6 +55,7 @@ protected:
 private:
     CReplyAssembler m_assembler;
     mutable CBusSender m_bus;
+    bool m_entered = false;
     uint8_t m_servoId = 1;
     std::unique_ptr<QImage> m_background;
 };

@@ -10,7 +10,7 @@ CSpacedSender::CSpacedSender() {
 
 void CSpacedSender::Send(uint8_t id, uint8_t instruction, std::vector<uint8_t> parameters,
                          std::chrono::milliseconds pauseAfter) {
-    m_waiting.push_back({id, instruction, std::move(parameters), pauseAfter});
+    m_waiting.push_back({id, instruction, std::move(parameters), pauseAfter, m_bus ? m_bus->Session() : 0});
     SendDue();
 }
 
@@ -18,13 +18,18 @@ void CSpacedSender::SendDue() {
     while (!m_pause.isActive() && !m_waiting.empty()) {
         Packet packet = std::move(m_waiting.front());
         m_waiting.pop_front();
-        if (!m_bus) continue;
+        if (!m_bus || m_bus->Session() != packet.session) continue;
         m_bus->SendPacket(packet.id, packet.instruction, packet.parameters);
         if (packet.pauseAfter.count() > 0) m_pause.start(packet.pauseAfter);
     }
 }
 
-void CSpacedSender::Clear() {
+void CSpacedSender::Drop(uint8_t instruction) {
+    std::erase_if(m_waiting, [instruction](const Packet& packet) { return packet.instruction == instruction; });
+}
+
+void CSpacedSender::Flush() {
     m_pause.stop();
-    m_waiting.clear();
+    for (auto& packet : m_waiting) packet.pauseAfter = std::chrono::milliseconds(0);
+    SendDue();
 }

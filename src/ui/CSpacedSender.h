@@ -11,7 +11,9 @@ class CBusSender;
 // Sends a page's packets in the order asked, each after the pause the one before it asked for,
 // without blocking the UI thread: a packet asked for while a pause runs waits its turn, so that
 // a read asked for during a series of paced writes goes out after the last of them. Lives on the
-// UI thread; packets still waiting when it is cleared or destroyed are dropped.
+// UI thread. Packets belong to the port session in which they were asked for: those still waiting
+// when that session ends (the port closed or reopened, a search) are dropped, as are those
+// waiting when it is cleared or destroyed.
 class CSpacedSender {
 public:
     CSpacedSender();
@@ -20,8 +22,10 @@ public:
     void SetBus(CBusSender* bus) { m_bus = bus; }
     void Send(uint8_t id, uint8_t instruction, std::vector<uint8_t> parameters,
               std::chrono::milliseconds pauseAfter = std::chrono::milliseconds(0));
-    // Drops the packets not sent yet and ends the pause (the page is left).
-    void Clear();
+    // Drops the packets of that instruction not sent yet.
+    void Drop(uint8_t instruction);
+    // Sends the packets not sent yet at once, without their pauses (the window closes).
+    void Flush();
 
 private:
     struct Packet {
@@ -29,6 +33,7 @@ private:
         uint8_t instruction;
         std::vector<uint8_t> parameters;
         std::chrono::milliseconds pauseAfter;
+        uint64_t session;
     };
     void SendDue();
 
