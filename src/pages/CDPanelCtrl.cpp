@@ -37,7 +37,9 @@ void CDPanelCtrl::OnPosition() {
     Send(ServoPacket::kWrite, DriveCommands::GoalPosition(p, m_speed->value()));
 }
 
+// Speeds of a fast drag still waiting for the writer are dropped: the stop is the next to go out.
 void CDPanelCtrl::OnStop() {
+    if (Command()) Command()->Drop();
     Send(ServoPacket::kWrite, DriveCommands::Stop());
     const QSignalBlocker quiet(m_speed);
     m_speed->setValue(0);

@@ -1,0 +1,210 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QtTest>
+#include <functional>
+#include <string>
+
+#include "CDPanel.h"
+#include "CDVersion.h"
+#include "CPanel.h"
+#include "CToolPanel.h"
+#include "SimShell.h"
+
+namespace {
+
+enum class Sender { kSingleSwing, kBroadcastSwing, kDrawing, kSpeedSlider, kModeDemo, kPerformanceDemo, kVersionQuery };
+enum class Event { kStop, kPageSwitch, kWindowClosed, kPortClosed };
+
+bool Has(const std::string& line, const char* part) { return line.find(part) != std::string::npos; }
+
+// What a sender sends while it runs (not what it sends to stop), and how many of those may still
+// reach the line after the event: the one block being written, none for the Version page's
+// delayed second request.
+struct Running {
+    std::function<bool(const std::string&)> matches;
+    size_t inFlight = 1;
+};
+
+Running RunningPackets(Sender sender) {
+    switch (sender) {
+        case Sender::kSingleSwing: return {[](const std::string& l) { return Has(l, "→ 1 WRITE 30"); }};
+        case Sender::kBroadcastSwing:
+            return {[](const std::string& l) { return Has(l, "REG WRITE") || Has(l, "ACTION"); }};
+        case Sender::kDrawing: return {[](const std::string& l) { return Has(l, "READ 30 12"); }};
+        case Sender::kSpeedSlider:
+            return {[](const std::string& l) { return Has(l, "WRITE 32") && !Has(l, "WRITE 32 0 0"); }};
+        case Sender::kModeDemo:  // its stop centres the servos (512) and stops the motors
+            return {[](const std::string& l) {
+                return (Has(l, "WRITE 30") && !Has(l, "WRITE 30 0 2")) || (Has(l, "WRITE 32") && !Has(l, "WRITE 32 0 0")) ||
+                       Has(l, "ACTION");
+            }};
+        case Sender::kPerformanceDemo:
+            return {[](const std::string& l) { return Has(l, "READ 36 2") || Has(l, "→ 2 WRITE 30"); }};
+        case Sender::kVersionQuery: return {[](const std::string& l) { return Has(l, "READ 1 1"); }, 0};
+    }
+    return {};
+}
+
+void Click(QWidget* button) { QTest::mouseClick(static_cast<QAbstractButton*>(button), Qt::LeftButton); }
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Sender)
+Q_DECLARE_METATYPE(Event)
+
+class BusSendersTest : public QObject {
+    Q_OBJECT
+private slots:
+    // Every sender that can outrun the writer (periods of 1 ms, a fast drag, demos at their
+    // shortest period) or send late (the Version page's second request), stopped every way a user
+    // stops it: nothing of what it queued reaches the servos after the block being written.
+    void NothingQueuedReachesTheLineAfterTheStop_data() {
+        QTest::addColumn<Sender>("sender");
+        QTest::addColumn<Event>("event");
+        const std::pair<const char*, Sender> senders[] = {
+            {"single swing at 1 ms", Sender::kSingleSwing},   {"broadcast swing at 1 ms", Sender::kBroadcastSwing},
+            {"drawing at 1 ms", Sender::kDrawing},            {"speed slider dragged", Sender::kSpeedSlider},
+            {"mode demo", Sender::kModeDemo},                 {"performance demo", Sender::kPerformanceDemo},
+            {"Version query", Sender::kVersionQuery},
+        };
+        const std::pair<const char*, Event> events[] = {
+            {"Stop", Event::kStop},
+            {"page switch", Event::kPageSwitch},
+            {"window closed", Event::kWindowClosed},
+            {"port closed", Event::kPortClosed},
+        };
+        for (const auto& [senderName, sender] : senders)
+            for (const auto& [eventName, event] : events) {
+                if (sender == Sender::kVersionQuery && event == Event::kStop) continue;  // no stop button
+                QTest::addRow("%s, %s", senderName, eventName) << sender << event;
+            }
+    }
+    void NothingQueuedReachesTheLineAfterTheStop() {
+        QFETCH(Sender, sender);
+        QFETCH(Event, event);
+        SimShell shell({"1@1000000", "2@1000000", "3@1000000", "4@1000000"});
+        const Running running = RunningPackets(sender);
+        auto count = [&] {
+            size_t n = 0;
+            for (const auto& line : shell.Sent()) n += running.matches(line);
+            return n;
+        };
+        shell.Press(1010);  // open
+        QWidget* stop = Begin(shell, sender);
+        QVERIFY(stop || sender == Sender::kVersionQuery);
+        if (sender != Sender::kVersionQuery)
+            QVERIFY(SimShell::RunUntil([&] { return count() >= 5; }, 10000));
+
+        const size_t atEvent = count();
+        switch (event) {
+            case Event::kStop: Click(stop); break;
+            case Event::kPageSwitch: shell.dlg->SwitchPage(CVornakDlg::kDownload); break;
+            case Event::kWindowClosed:
+                shell.dlg->accept();
+                shell.dlg.reset();
+                break;
+            case Event::kPortClosed: shell.Press(1010); break;
+        }
+        SimShell::Run(sender == Sender::kVersionQuery ? 2 * CDVersion::kWaitMs : 2 * SimShell::kSettleMs);
+        QVERIFY2(count() <= atEvent + running.inFlight, qPrintable(QStringLiteral("%1 after the event").arg(count() - atEvent)));
+    }
+
+    // Drawing at 20 ms beside a swing of every servo at 20 ms: the writer's blocks are shared in
+    // queue order, so sampling gets its share (a third: one request against the swing's two
+    // packets) and the swing the rest. Counted as samples the plot received.
+    void DrawingBesideABroadcastSwingGetsItsShare() {
+        SimShell shell({"1@1000000", "2@1000000"});
+        shell.Press(1010);
+        shell.dlg->SwitchPage(CVornakDlg::kCurve);
+        auto* curve = static_cast<CDPanel*>(shell.dlg->PageWidget(CVornakDlg::kCurve));
+        CToolPanel* swing = curve->ToolPanel(CDPanel::kSwingTab);
+        swing->Ctl<QLineEdit>(1015)->setText(QStringLiteral("20"));
+        Click(swing->Ctl<QPushButton>(1054));
+        Click(curve->Ctl<QPushButton>(1012));  // draw, 20 ms
+        auto swingPackets = [&] {
+            size_t n = 0;
+            for (const auto& line : shell.Sent()) n += Has(line, "REG WRITE") || Has(line, "ACTION");
+            return n;
+        };
+        SimShell::Run(500);
+        const size_t samples0 = curve->Plot()->Series().Size(), swing0 = swingPackets();
+        SimShell::Run(3000);
+        const size_t samples = curve->Plot()->Series().Size() - samples0, swung = swingPackets() - swing0;
+        qInfo("in 3 s: %zu samples, %zu swing packets", samples, swung);
+        QVERIFY2(samples * 3 + 10 >= samples + swung, "sampling starved");  // a third of the blocks, give or take
+        QVERIFY2(swung >= samples, "swing starved");
+    }
+
+    // Minimising the window is no page switch: drawing, the swing and the poll go on, and nothing
+    // starts twice on restore.
+    void MinimisingKeepsTheWorkGoing() {
+        SimShell shell({"1@1000000", "2@1000000"});
+        shell.Press(1010);
+        shell.dlg->SwitchPage(CVornakDlg::kCurve);
+        auto* curve = static_cast<CDPanel*>(shell.dlg->PageWidget(CVornakDlg::kCurve));
+        Click(curve->Ctl<QPushButton>(1012));
+        QVERIFY(SimShell::RunUntil([&] { return curve->Plot()->Series().Size() >= 5; }, 5000));
+        shell.dlg->showMinimized();
+        SimShell::Run(200);
+        const size_t minimised = curve->Plot()->Series().Size();
+        SimShell::Run(1000);
+        QVERIFY(curve->Drawing());
+        QVERIFY2(curve->Plot()->Series().Size() >= minimised + 10, "no samples while minimised");
+        shell.dlg->showNormal();
+        SimShell::Run(200);
+        QVERIFY(curve->Drawing());
+        shell.dlg->SwitchPage(CVornakDlg::kControl);  // a page switch still stops it
+        QVERIFY(!curve->Drawing());
+    }
+
+private:
+    // Sets the sender going on its page; the button that stops it.
+    static QWidget* Begin(SimShell& shell, Sender sender) {
+        CVornakDlg& dlg = *shell.dlg;
+        auto* curve = static_cast<CDPanel*>(dlg.PageWidget(CVornakDlg::kCurve));
+        switch (sender) {
+            case Sender::kSingleSwing:
+            case Sender::kBroadcastSwing: {
+                dlg.SwitchPage(CVornakDlg::kCurve);
+                CToolPanel* swing = curve->ToolPanel(CDPanel::kSwingTab);
+                swing->Ctl<QLineEdit>(1015)->setText(QStringLiteral("1"));
+                QWidget* button = swing->Ctl<QPushButton>(sender == Sender::kSingleSwing ? 1016 : 1054);
+                Click(button);
+                return button;
+            }
+            case Sender::kDrawing:
+                dlg.SwitchPage(CVornakDlg::kCurve);
+                curve->Ctl<QLineEdit>(1010)->setText(QStringLiteral("1"));
+                Click(curve->Ctl<QPushButton>(1012));
+                return curve->Ctl<QPushButton>(1012);
+            case Sender::kSpeedSlider: {
+                dlg.SwitchPage(CVornakDlg::kCurve);
+                Click(curve->Ctl<QAbstractButton>(1021));  // the speed and position tab
+                CToolPanel* panel = curve->ToolPanel(CDPanel::kControlTab);
+                auto* slider = panel->Ctl<QSlider>(1037);
+                for (int value = 1; value <= 300; ++value) slider->setValue(value);  // a fast drag: 300 speeds
+                return panel->Ctl<QPushButton>(1041);
+            }
+            case Sender::kModeDemo:
+            case Sender::kPerformanceDemo: {
+                dlg.SwitchPage(CVornakDlg::kDemo);
+                CPage* demo = dlg.PageWidget(CVornakDlg::kDemo);
+                const bool mode = sender == Sender::kModeDemo;
+                demo->Ctl<QLineEdit>(mode ? 1046 : 1043)->setText(QString::number(mode ? 60 : 24));  // the shortest
+                QWidget* button = demo->Ctl<QPushButton>(mode ? 1023 : 1028);
+                Click(button);
+                return button;
+            }
+            case Sender::kVersionQuery:
+                dlg.SwitchPage(CVornakDlg::kVersion);
+                Click(dlg.PageWidget(CVornakDlg::kVersion)->Ctl<QAbstractButton>(1021));
+                return nullptr;
+        }
+        return nullptr;
+    }
+};
+
+QTEST_MAIN(BusSendersTest)
+#include "BusSendersTest.moc"
