@@ -3,23 +3,29 @@
 // with the whole program running; once with the single-servo swing, once with the broadcast swing.
 // For each tick: the ticks, the mean period, the largest delay of a tick after it was due and the
 // ticks 5 ms late or more; beside them a reference timer at 20 ms whose tick does nothing shows
-// what the machine itself does to a sleeping thread's wake-up.
+// what the machine itself does to a sleeping thread's wake-up. What the user gets: samples the
+// plot received, sample requests and swing goals the writer put on the line (seen by a tap).
 //   swing_tick_bench [seconds per run, 30]
 // Targets: mean period within 1 % of 20 ms; no tick more than 5 ms late.
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "BenchTime.h"
 #include "CButtonST.h"
 #include "CDPanel.h"
 #include "CDPanelInct.h"
 #include "CPeriodicTimer.h"
+#include "CPanel.h"
 #include "CVornakDlg.h"
+#include "IBusTap.h"
+#include "ServoPacket.h"
 #include "SimProcess.h"
 
 namespace {
@@ -36,7 +42,20 @@ void Print(const char* tick, const CPeriodicTimer::Timing& timing) {
 
 void Click(QAbstractButton* button) { QMetaObject::invokeMethod(button, "click"); }
 
-void Measure(CVornakDlg& dlg, bool broadcast, int seconds) {
+// Counts what the writer put on the line: sample requests (READ from 30) and swing goals (a goal
+// WRITE, or a broadcast REG WRITE).
+class LineCounter : public IBusTap {
+public:
+    void OnBusBytes(Direction direction, const uint8_t* bytes, size_t length, std::chrono::steady_clock::time_point,
+                    uint32_t) override {
+        if (direction != Direction::kWritten || length < 6) return;
+        if (bytes[4] == ServoPacket::kRead && bytes[5] == 30) ++requests;
+        if ((bytes[4] == ServoPacket::kWrite && bytes[5] == 30) || bytes[4] == ServoPacket::kRegWrite) ++goals;
+    }
+    std::atomic<uint64_t> requests{0}, goals{0};
+};
+
+void Measure(CVornakDlg& dlg, LineCounter& line, bool broadcast, int seconds) {
     auto* page = static_cast<CDPanel*>(dlg.PageWidget(CVornakDlg::kCurve));
     auto* swing = static_cast<CDPanelInct*>(page->ToolPanel(CDPanel::kSwingTab));
     for (int id : {1056, 1057, 1058, 1059}) Click(page->Ctl<QCheckBox>(id));
@@ -47,9 +66,14 @@ void Measure(CVornakDlg& dlg, bool broadcast, int seconds) {
     Click(page->Ctl<QPushButton>(1012));  // Draw
     QPushButton* button = swing->Ctl<QPushButton>(broadcast ? 1054 : 1016);
     Click(button);
+    const uint64_t requests = line.requests, goals = line.goals;
     Run(seconds * 1000);
+    const auto samples = page->Plot()->Series().Appended();
     std::printf("%s swing and sampling at 20 ms for %d s:\n",
                 broadcast ? "broadcast" : "single-servo", seconds);
+    std::printf("  on the line: %.1f sample requests/s, %.1f swing goals/s; %.1f samples received/s\n",
+                double(line.requests - requests) / seconds, double(line.goals - goals) / seconds,
+                double(samples) / seconds);
     Print("sampling tick", page->SamplingTiming());
     Print("swing tick", swing->SwingTiming(broadcast));
     Print("reference (empty)", reference.RunTiming());
@@ -69,6 +93,8 @@ int main(int argc, char* argv[]) {
 
     SimProcess sim("vornak-bench-swing", {"1@1000000", "2@1000000"});
     CVornakDlg dlg;
+    auto line = std::make_shared<LineCounter>();
+    dlg.Command().SetTap(line);
     dlg.show();
     Click(dlg.Ctl<QPushButton>(1010));  // open COM 1
     dlg.SwitchPage(CVornakDlg::kCurve);
@@ -77,7 +103,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "port did not open: %s\n", dlg.Command().LastError().c_str());
         return 1;
     }
-    Measure(dlg, false, seconds);
-    Measure(dlg, true, seconds);
+    Measure(dlg, *line, false, seconds);
+    Measure(dlg, *line, true, seconds);
     return 0;
 }

@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
-#include <QThread>
+#include <QTimer>
 #include <QToolTip>
 #include <QWindow>
 #include <chrono>
@@ -48,6 +48,9 @@ constexpr int kAppIcon = 128;
 constexpr int kAboutString = 101;
 constexpr int kCornerEllipse = 15;
 constexpr std::chrono::milliseconds kLastPacketsWait{300};  // at 10 ms a block
+constexpr std::chrono::milliseconds kBootPacketDelay{100};  // after the open at the servo's rate
+constexpr std::chrono::milliseconds kBootWritten{10};       // after the writer took the packet
+constexpr std::chrono::milliseconds kTakenPoll{2};
 
 struct PictureButton {
     int id, hover, normal, page;
@@ -118,7 +121,7 @@ void CVornakDlg::CreatePages() {
         page->move(CPage::kOrigin);
         page->SetCommand(&m_cmd);
     }
-    m_download->SetMainWindowHooks([this](uint8_t id) { BootLoaderRestart(id); },
+    m_download->SetMainWindowHooks([this](uint8_t id, std::function<void()> reopened) { BootLoaderRestart(id, std::move(reopened)); },
                                    [this](bool enabled) { UploadLockOut(enabled); });
     m_control->SetServoListOwner(this);
     m_control->show();
@@ -239,7 +242,7 @@ void CVornakDlg::AddServo(int id) {
     Ctl<QLabel>(1019)->setText(Text(TextPairs::kFoundCount).arg(m_list->Count()));
 }
 
-void CVornakDlg::BootLoaderRestart(uint8_t id) {
+void CVornakDlg::BootLoaderRestart(uint8_t id, std::function<void()> reopened) {
     int rate = 1000000;
     if (m_list->HasSelection() && m_list->SelectedId() == id) rate = m_list->SelectedBaud();
     auto closePort = [this] {
@@ -253,20 +256,37 @@ void CVornakDlg::BootLoaderRestart(uint8_t id) {
         return;
     }
     SetBaudBoxText(1000000);
-    QThread::msleep(100);
-    m_cmd.SendPacket(id, ServoPacket::kBoot, {});
-    m_port->SetButton(TextPairs::kClose);
-    // The restart packet must be on the line before the port closes: the writer takes one block
-    // per 10 ms, later on a busy machine; a block it has taken is written.
-    m_cmd.WaitUntilTaken(std::chrono::seconds(1));
-    QThread::msleep(10);
-    closePort();
-    if (!m_port->Open(9600)) {
-        ShowPortFailure(QStringLiteral("Failed to open serial port"));
+    const uint64_t session = m_cmd.Session();
+    QTimer::singleShot(kBootPacketDelay, this, [=, this] {
+        if (m_cmd.Session() != session || !m_cmd.IsOpen()) return;
+        m_cmd.SendPacket(id, ServoPacket::kBoot, {});
+        m_port->SetButton(TextPairs::kClose);
+        // The restart packet must be on the line before the port closes: the writer takes one
+        // block per 10 ms, later on a busy machine; a block it has taken is written.
+        AfterBlocksTaken(session, std::chrono::steady_clock::now() + std::chrono::seconds(1), [=, this] {
+            QTimer::singleShot(kBootWritten, this, [=, this] {
+                if (m_cmd.Session() != session) return;
+                closePort();
+                if (!m_port->Open(9600)) {
+                    ShowPortFailure(QStringLiteral("Failed to open serial port"));
+                    return;
+                }
+                m_port->SetButton(TextPairs::kClose);
+                SetBaudBoxText(9600);
+                if (reopened) reopened();
+            });
+        });
+    });
+}
+
+void CVornakDlg::AfterBlocksTaken(uint64_t session, std::chrono::steady_clock::time_point limit,
+                                  std::function<void()> then) {
+    if (m_cmd.Session() != session) return;
+    if (m_cmd.QueuedBlocks() == 0 || std::chrono::steady_clock::now() >= limit) {
+        then();
         return;
     }
-    m_port->SetButton(TextPairs::kClose);
-    SetBaudBoxText(9600);
+    QTimer::singleShot(kTakenPoll, this, [=, this] { AfterBlocksTaken(session, limit, then); });
 }
 
 void CVornakDlg::UploadLockOut(bool enabled) {

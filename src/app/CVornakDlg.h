@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QPixmap>
 #include <array>
+#include <chrono>
+#include <functional>
 #include <memory>
 
 #include "CReplyAssembler.h"
@@ -47,8 +49,10 @@ public:
     void ChangeSelectedServoBaud(int rate) override;
     void SyncWrite(int position, int speed) override;
     void AddServo(int id);
-    // Restarts the servo into its boot loader and reopens the port at 9600 baud.
-    void BootLoaderRestart(uint8_t id);
+    // Restarts the servo into its boot loader and reopens the port at 9600 baud, then calls
+    // reopened. The steps are paced by timers: the window answers meanwhile, and a port closed or
+    // reopened by the user in between ends the restart.
+    void BootLoaderRestart(uint8_t id, std::function<void()> reopened = {});
     // The buttons an upload locks: page buttons, port, clear and search.
     void UploadLockOut(bool enabled);
 
@@ -94,6 +98,9 @@ private:
     int BaudBoxRate() const;
     void ShowPortFailure(const QString& text);
     void SetPageButtonsEnabled(bool enabled);
+    // Calls then once the writer has taken every queued block (or after limit), on the UI thread,
+    // unless the port's session has changed meanwhile.
+    void AfterBlocksTaken(uint64_t session, std::chrono::steady_clock::time_point limit, std::function<void()> then);
 
     // CServoSearch::Host
     void ProgressLine(const QString& text) override;

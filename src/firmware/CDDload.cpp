@@ -7,7 +7,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QThread>
 #include <algorithm>
 #include <cstdio>
 
@@ -30,6 +29,8 @@ QString FromNarrow(const std::string& narrow) {
 
 CDDload::CDDload(QWidget* parent)
     : CPage(kTemplate, kPicture, parent), m_task(m_flags, *this, m_ui) {
+    m_upgradeStep.setSingleShot(true);
+    connect(&m_upgradeStep, &QTimer::timeout, this, &CDDload::UpgradeStep);
     Boxes()
         .Int(m_attemptsBox, m_attempts)
         .Text(m_pathBox, m_path)
@@ -48,7 +49,7 @@ CDDload::CDDload(QWidget* parent)
 
 CDDload::~CDDload() { m_task.Shutdown(); }
 
-void CDDload::SetMainWindowHooks(std::function<void(uint8_t)> bootLoaderRestart,
+void CDDload::SetMainWindowHooks(std::function<void(uint8_t, std::function<void()>)> bootLoaderRestart,
                                  std::function<void(bool)> lockOut) {
     m_bootLoaderRestart = std::move(bootLoaderRestart);
     m_mainLockOut = std::move(lockOut);
@@ -99,13 +100,20 @@ void CDDload::OnClear() {
 
 // The ID box is read on its own, as a signed number whose low 8 bits count (no number: 0); the
 // stored ID stays as it is.
+// The log starts afresh and the download request goes out once the port is open at the boot
+// loader's rate (what the servo answered to the restart itself is not the boot loader's).
 void CDDload::OnRestart() {
     const uint8_t id = static_cast<uint8_t>(BoxText::Int(m_idBox->text()).value_or(0) & 0xFF);
-    if (m_bootLoaderRestart) m_bootLoaderRestart(id);
-    const uint8_t request = CUploadTask::kRequest;
-    if (Command()) Command()->SendBlock(&request, 1);
-    m_log.clear();
-    m_logView.clear();  // the view keeps its text until the next byte arrives
+    auto request = [this] {
+        m_log.clear();
+        m_logView.clear();  // the view keeps its text until the next byte arrives
+        const uint8_t request = CUploadTask::kRequest;
+        if (Command()) Command()->SendBlock(&request, 1);
+    };
+    if (m_bootLoaderRestart)
+        m_bootLoaderRestart(id, request);
+    else
+        request();
 }
 
 void CDDload::OnFactoryReset() {
@@ -113,16 +121,25 @@ void CDDload::OnFactoryReset() {
     if (Command()) Command()->SendPacket(m_id, ServoPacket::kReset, {});
 }
 
+// Two download requests 100 ms apart, then the upload task; the pauses run on a timer, not on
+// the UI thread.
 void CDDload::OnUpgrade() {
     if (!Command()) return;
     LockOut(false);
     ReadBoxes();
     m_flags.ack.store(0);
     m_flags.ready.store(0);
-    const uint8_t request = CUploadTask::kRequest;
-    for (int i = 0; i < 2; ++i) {
+    m_requestsLeft = kUpgradeRequests;
+    UpgradeStep();
+}
+
+void CDDload::UpgradeStep() {
+    if (!Command()) return;
+    if (m_requestsLeft-- > 0) {
+        const uint8_t request = CUploadTask::kRequest;
         Command()->SendBlock(&request, 1);
-        QThread::msleep(100);
+        m_upgradeStep.start(kRequestPauseMs);
+        return;
     }
     m_task.Start(Command()->Sibling(), m_path.toStdString(), m_attempts);
 }

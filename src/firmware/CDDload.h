@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <string>
 
@@ -25,8 +26,9 @@ public:
     explicit CDDload(QWidget* parent);
     ~CDDload() override;
 
-    // The main window's part: its boot-loader restart, and the lock-out of its own buttons.
-    void SetMainWindowHooks(std::function<void(uint8_t)> bootLoaderRestart,
+    // The main window's part: its boot-loader restart (which calls its second argument once the
+    // port is open at the boot loader's rate), and the lock-out of its own buttons.
+    void SetMainWindowHooks(std::function<void(uint8_t, std::function<void()>)> bootLoaderRestart,
                             std::function<void(bool)> lockOut);
 
     void SelectServo(uint8_t id) override;
@@ -35,13 +37,15 @@ public:
 
     const std::string& LogText() const { return m_log; }
     const CUploadTask::Flags& Flags() const { return m_flags; }
-    bool Uploading() const { return m_task.Running(); }
+    // From the press of "Upgrade" (its two requests) to the end of the upload task.
+    bool Uploading() const { return m_upgradeStep.isActive() || m_task.Running(); }
 
 private:
     void OnBrowse();
     void OnClear();
     void OnRestart();
     void OnUpgrade();
+    void UpgradeStep();
     void OnFactoryReset();
     void ShowLog();
 
@@ -72,9 +76,13 @@ private:
     std::string m_log;  // the master copy, narrow (GBK) text
     int64_t m_progressBlocks = 0;
     int64_t m_progressSteps = 0;
-    std::function<void(uint8_t)> m_bootLoaderRestart;
+    std::function<void(uint8_t, std::function<void()>)> m_bootLoaderRestart;
     std::function<void(bool)> m_mainLockOut;
     CUploadTask::Flags m_flags;
     CUiInvoker m_ui{this};
     CUploadTask m_task;
+    static constexpr int kUpgradeRequests = 2;
+    static constexpr int kRequestPauseMs = 100;
+    int m_requestsLeft = 0;
+    QTimer m_upgradeStep;  // single shot: the pause after a download request
 };

@@ -14,6 +14,8 @@ void CCurveSeries::Append(const Sample& sample) {
     const auto capacity = static_cast<size_t>(m_capacity);
     for (auto* series : {&m_position, &m_goal, &m_speed, &m_load})
         while (series->size() > capacity) series->pop_front();
+    while (m_timeMs.size() > capacity) m_timeMs.pop_front();
+    m_timeMs.push_back(sample.timeMs);
     m_goal.push_back(sample.goal);
     m_position.push_back(sample.position);
     m_speed.push_back(sample.speed);
@@ -23,6 +25,7 @@ void CCurveSeries::Append(const Sample& sample) {
 
 void CCurveSeries::Clear() {
     for (auto* series : {&m_position, &m_goal, &m_speed, &m_load}) series->clear();
+    m_timeMs.clear();
     m_appended = 0;
 }
 

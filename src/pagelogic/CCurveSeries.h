@@ -9,7 +9,7 @@
 enum class Curve { kPosition, kGoal, kSpeed, kLoad };
 
 // The plot's four bounded series of servo samples, oldest first, as raw register values (speed
-// and load keep bit 10 as their direction). They always grow and shrink together. No locking:
+// and load keep bit 10 as their direction), with each sample's receive time. They always grow and shrink together. No locking:
 // the plot widget holds its own lock around Clear and around drawing.
 class CCurveSeries {
 public:
@@ -18,6 +18,7 @@ public:
         int position;
         int speed;
         int load;
+        int64_t timeMs = 0;  // when it was received, in ms since drawing started
     };
     static constexpr int kDefaultCapacity = 588;
 
@@ -37,6 +38,8 @@ public:
     // number Appended() − Size() + 1, counting from 1.
     uint64_t Appended() const { return m_appended; }
     const std::deque<int>& Of(Curve curve) const;
+    // The receive time of each sample kept, in ms since drawing started.
+    const std::deque<int64_t>& TimesMs() const { return m_timeMs; }
 
 private:
     int m_capacity = kDefaultCapacity;
@@ -45,4 +48,5 @@ private:
     std::deque<int> m_goal;
     std::deque<int> m_speed;
     std::deque<int> m_load;
+    std::deque<int64_t> m_timeMs;
 };

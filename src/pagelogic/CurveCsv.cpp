@@ -4,17 +4,18 @@
 
 namespace CurveCsv {
 
-std::string Text(const CCurveSeries& series, int periodMs) {
+std::string Text(const CCurveSeries& series) {
     std::string text = std::string(kHeader) + "\n";
     const auto& goal = series.Of(Curve::kGoal);
     const auto& position = series.Of(Curve::kPosition);
     const auto& speed = series.Of(Curve::kSpeed);
     const auto& load = series.Of(Curve::kLoad);
+    const auto& times = series.TimesMs();
     const uint64_t first = series.Appended() - series.Size() + 1;
     for (size_t i = 0; i < series.Size(); ++i) {
         const auto number = static_cast<long long>(first + i);
         const long long fields[] = {number,
-                                    number * periodMs,
+                                    static_cast<long long>(times[i]),
                                     goal[i],
                                     position[i],
                                     CurveTrace::SignedValue(speed[i]),

@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QSlider>
-#include <QThread>
+#include <QTimer>
 
 #include "CResourceModule.h"
 #include "CServoCmd.h"
@@ -237,8 +237,12 @@ void CDControl::OnWriteBaud() {
     uint8_t current = SelectedServo();
     int rate = m_baudList->currentText().toInt();
     Write(m_settingsId, {kBaudRate, BaudToCode(static_cast<uint32_t>(rate))});
-    QThread::msleep(100);  // the servo answers at the old rate before the port changes
-    if (current == m_settingsId && m_owner) m_owner->ChangeSelectedServoBaud(rate);
+    if (current != m_settingsId || !m_owner) return;
+    // The servo answers at the old rate before the port changes: the reopen follows 100 ms later,
+    // without holding up the UI thread.
+    QTimer::singleShot(kBaudAnswerMs, this, [this, rate] {
+        if (m_owner) m_owner->ChangeSelectedServoBaud(rate);
+    });
 }
 
 void CDControl::OnWriteReturnLevel() {

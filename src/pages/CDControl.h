@@ -31,6 +31,9 @@ class IServoListOwner;
 class CDControl : public CPage {
     Q_OBJECT
 public:
+    // Between a baud-rate write and the port's reopen at the new rate.
+    static constexpr int kBaudAnswerMs = 100;
+
     explicit CDControl(QWidget* parent);
 
     void SetServoListOwner(IServoListOwner* owner) { m_owner = owner; }

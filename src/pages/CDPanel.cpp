@@ -153,7 +153,6 @@ bool CDPanel::StartDrawing() {
     m_plot->SetShown(Curve::kGoal, m_showGoal);
     m_plot->SetShown(Curve::kSpeed, m_showSpeed);
     m_plot->SetShown(Curve::kLoad, m_showLoad);
-    m_plot->SetSamplePeriod(m_periodMs);
     m_sampling.Stop();  // the plot's cell is set only while no tick reads it
     m_sampling.Shared().plotId = &m_plot->PlotIdCell();
     m_sampling.Start(std::chrono::milliseconds(m_periodMs), Command() ? Command()->Sibling() : CBusSender());

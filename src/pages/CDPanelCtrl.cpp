@@ -28,7 +28,8 @@ CDPanelCtrl::CDPanelCtrl(QWidget* parent) : CToolPanel(kTemplate, parent) {
 void CDPanelCtrl::OnSpeed() {
     const int v = m_speed->value();
     m_speedText.Show(QString::number(v));
-    Send(ServoPacket::kWrite, DriveCommands::MovingSpeed(v));
+    if (!m_speedBus.HasPort() && Command()) m_speedBus = Command()->Sibling();
+    m_speedBus.SendPacket(ServoId(), ServoPacket::kWrite, DriveCommands::MovingSpeed(v));
 }
 
 void CDPanelCtrl::OnPosition() {
@@ -37,9 +38,9 @@ void CDPanelCtrl::OnPosition() {
     Send(ServoPacket::kWrite, DriveCommands::GoalPosition(p, m_speed->value()));
 }
 
-// Speeds of a fast drag still waiting for the writer are dropped: the stop is the next to go out.
+// Speeds of a fast drag still waiting for the writer are dropped: the motor does not run on.
 void CDPanelCtrl::OnStop() {
-    if (Command()) Command()->Drop();
+    m_speedBus.Drop();
     Send(ServoPacket::kWrite, DriveCommands::Stop());
     const QSignalBlocker quiet(m_speed);
     m_speed->setValue(0);

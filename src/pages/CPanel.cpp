@@ -25,6 +25,7 @@ namespace {
 constexpr Curve kCurves[] = {Curve::kPosition, Curve::kGoal, Curve::kSpeed, Curve::kLoad};
 constexpr int kCrossHairReadout = 4;
 constexpr int kFontPixels = 13;  // 10 points at 96 dpi
+constexpr int kFrameMs = 16;  // about one frame of the screen
 constexpr int kArrowStep = 1;
 constexpr int kShiftArrowStep = 10;
 const QColor kOlive(200, 200, 0);
@@ -83,6 +84,12 @@ CPanel::CPanel(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("Curve plot"));
     m_ascent = QFontMetrics(m_font).ascent();
+    m_refresh.setSingleShot(true);
+    m_refresh.setInterval(kFrameMs);
+    connect(&m_refresh, &QTimer::timeout, this, [this] {
+        ShowReadouts();
+        update();
+    });
 
     m_assembler.SetHandler(14, [this](const CReplyAssembler::Body& b) { OnSample(b); });
     m_assembler.SetHandler(6, [this](const CReplyAssembler::Body& b) {
@@ -126,6 +133,7 @@ void CPanel::Clear() {
     {
         std::lock_guard lock(m_seriesLock);
         m_series.Clear();
+        m_drawStart = std::chrono::steady_clock::now();
     }
     ShowReadouts();
     update();
@@ -133,9 +141,14 @@ void CPanel::Clear() {
 
 void CPanel::OnSample(const CReplyAssembler::Body& body) {
     if (body[0] != PlotId()) return;
-    m_series.Append(CCurveSeries::FromReply(std::span<const uint8_t, 12>(&body[3], 12)));
-    ShowReadouts();
-    update();
+    auto sample = CCurveSeries::FromReply(std::span<const uint8_t, 12>(&body[3], 12));
+    sample.timeMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_drawStart).count();
+    m_series.Append(sample);
+    ScheduleRefresh();
+}
+
+void CPanel::ScheduleRefresh() {
+    if (!m_refresh.isActive()) m_refresh.start();
 }
 
 // ---- painting ----
@@ -298,7 +311,7 @@ void CPanel::keyPressEvent(QKeyEvent* event) {
 void CPanel::contextMenuEvent(QContextMenuEvent* event) { m_menu->popup(event->globalPos()); }
 
 bool CPanel::SaveCsv(const QString& path, QString* error) const {
-    const std::string text = CurveCsv::Text(m_series, m_periodMs);
+    const std::string text = CurveCsv::Text(m_series);
     return Save(path, error, [&](QSaveFile& file) {
         return file.write(text.data(), static_cast<qint64>(text.size())) ==
                static_cast<qint64>(text.size());

@@ -2,9 +2,11 @@
 
 #include <QFont>
 #include <QPoint>
+#include <QTimer>
 #include <QWidget>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 
@@ -49,8 +51,6 @@ public:
     bool Shown(Curve curve) const { return m_shown[static_cast<size_t>(curve)]; }
     void SetVerticalGrid(bool on);
     bool VerticalGrid() const { return m_verticalGrid; }
-    // The sampling period, for the times of the CSV rows.
-    void SetSamplePeriod(int ms) { m_periodMs = ms; }
     // Empties the four series (under the series lock) and repaints.
     void Clear();
     const CCurveSeries& Series() const { return m_series; }
@@ -84,6 +84,10 @@ private:
     void OnSample(const CReplyAssembler::Body& body);
     void MoveCursor(QPoint to);
     void ShowReadouts();
+    // Samples arrive up to every millisecond: the legends and the repaint follow at most once a
+    // frame (every sample is kept and drawn).
+    void ScheduleRefresh();
+    QTimer m_refresh;
     void SaveWithDialog(bool picture);
 
     CReplyAssembler m_assembler;
@@ -93,7 +97,7 @@ private:
     // never contended there.
     mutable std::mutex m_seriesLock;
     int m_xStep = 1;
-    int m_periodMs = 20;
+    std::chrono::steady_clock::time_point m_drawStart = std::chrono::steady_clock::now();  // of the samples' times
     QPoint m_cursor{0, 0};
     std::array<bool, 4> m_shown{};  // by Curve
     bool m_verticalGrid = false;

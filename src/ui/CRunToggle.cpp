@@ -10,7 +10,8 @@ CRunToggle::CRunToggle(QAbstractButton* button, CTextPair runText, CTextPair sto
       m_runText(runText),
       m_stopText(stopText),
       m_locked(std::move(locked)),
-      m_actions(std::move(actions)) {
+      m_actions(std::move(actions)),
+      m_name(button->accessibleName()) {
     connect(m_button, &QAbstractButton::clicked, this, &CRunToggle::Press);
 }
 
@@ -36,6 +37,9 @@ void CRunToggle::StopIfRunning() {
 // control that depends on the template.
 void CRunToggle::SetRunning(bool running) {
     m_button->setText(TextPairs::Text(running ? m_stopText : m_runText));
+    // A screen reader hears what a press does now: "Stop — Swing all servos" while it runs.
+    if (!m_name.isEmpty())
+        m_button->setAccessibleName(running ? m_button->text() + QStringLiteral(" — ") + m_name : m_name);
     QWidget* focused = m_button->window()->focusWidget();
     if (running && focused &&
         std::any_of(m_locked.begin(), m_locked.end(),

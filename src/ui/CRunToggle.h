@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <functional>
 #include <vector>
 
@@ -38,4 +39,5 @@ private:
     CTextPair m_stopText;
     std::vector<QWidget*> m_locked;
     Actions m_actions;
+    QString m_name;  // the button's accessible name from its template, what it starts
 };

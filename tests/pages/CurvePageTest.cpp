@@ -283,7 +283,7 @@ private slots:
     }
 
     // Samples of a moving servo saved through the plot's context menu read back as they were
-    // taken, with times from the period.
+    // taken, each with the time it was received since Draw.
     void CsvRoundTrip() {
         CurveFixture f;
         f.Type(1010, QStringLiteral("10"));
@@ -302,17 +302,22 @@ private slots:
         const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
         const CCurveSeries& series = f.plot->Series();
         QCOMPARE(size_t(lines.size()), series.Size() + 1);
+        long long previous = 0;
         for (size_t i = 0; i < series.Size(); ++i) {
             const QStringList fields = lines[int(i) + 1].split(',');
             QCOMPARE(fields.size(), 8);
             QCOMPARE(fields[0].toInt(), int(i) + 1);
-            QCOMPARE(fields[1].toInt(), 10 * (int(i) + 1));
+            QCOMPARE(fields[1].toLongLong(), series.TimesMs()[i]);
+            QVERIFY(fields[1].toLongLong() >= previous);  // in the order received
+            previous = fields[1].toLongLong();
             QCOMPARE(fields[2].toInt(), series.Of(Curve::kGoal)[i]);
             QCOMPARE(fields[3].toInt(), series.Of(Curve::kPosition)[i]);
             QCOMPARE(fields[7].toInt(), series.Of(Curve::kLoad)[i]);
         }
         QVERIFY(series.Of(Curve::kPosition).back() >
                 series.Of(Curve::kPosition).front());  // it moved
+        // 30 samples at 10 ms or more each (the writer's pace) take at least a quarter second
+        QVERIFY(series.TimesMs().back() - series.TimesMs().front() >= 250);
     }
 
     // A period shorter than the writer's pace (a block per 10 ms) piles up no requests: after Stop

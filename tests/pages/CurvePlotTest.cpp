@@ -110,7 +110,7 @@ private slots:
         QCOMPARE(image.pixelColor(250, y - 1), QColor(Qt::black));
         QCOMPARE(image.pixelColor(250, y + 1), QColor(Qt::black));
         QCOMPARE(image.pixelColor(320, y), QColor(Qt::black));  // 300 samples end at x = 300
-        QCOMPARE(f.Readout(caption), legend);
+        QTRY_COMPARE(f.Readout(caption), legend);  // legends follow at the next frame
         f.plot.SetShown(curve, false);  // the samples stay; only the drawing goes
         QVERIFY(!f.HasColour(f.plot.Picture(), ColourOf(curve)));
         QCOMPARE(f.Readout(caption), QString());
@@ -224,7 +224,6 @@ private slots:
     void ExportThroughTheContextMenu() {
         PlotFixture f;
         f.plot.SetShown(Curve::kLoad, true);
-        f.plot.SetSamplePeriod(25);
         for (int i = 0; i < 3; ++i) f.Sample(1, 512, 500 + i, 0x0405, 0x0100);
         QTemporaryDir dir;
         const QString csv = dir.filePath(QStringLiteral("curves.csv"));
@@ -241,10 +240,14 @@ private slots:
         menu->actions()[0]->trigger();
         QFile file(csv);
         QVERIFY(file.open(QIODevice::ReadOnly));
+        const auto& times = f.plot.Series().TimesMs();  // when each sample was received
         QCOMPARE(QString::fromUtf8(file.readAll()),
                  QStringLiteral("sample,time_ms,goal,position,speed,load,speed_raw,load_raw\n"
-                                "1,25,512,500,-5,256,1029,256\n2,50,512,501,-5,256,1029,256\n"
-                                "3,75,512,502,-5,256,1029,256\n"));
+                                "1,%1,512,500,-5,256,1029,256\n2,%2,512,501,-5,256,1029,256\n"
+                                "3,%3,512,502,-5,256,1029,256\n")
+                     .arg(times[0])
+                     .arg(times[1])
+                     .arg(times[2]));
 
         const QString png = dir.filePath(QStringLiteral("curves.png"));
         QString error;

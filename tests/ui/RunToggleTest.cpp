@@ -33,6 +33,21 @@ private slots:
         QCOMPARE(stops, 1);
     }
 
+    // A button named by its template for what it starts is named for what a press does now.
+    void AccessibleNameSaysWhatAPressDoes() {
+        QPushButton button(QStringLiteral("Swing"));
+        button.setAccessibleName(QStringLiteral("Swing all servos"));
+        CRunToggle toggle(&button, TextPairs::kSwing, TextPairs::kStop, {}, {[] { return true; }, [] {}});
+        button.click();
+        QCOMPARE(button.accessibleName(), QStringLiteral("Stop — Swing all servos"));
+        button.click();
+        QCOMPARE(button.accessibleName(), QStringLiteral("Swing all servos"));
+        QPushButton plain(QStringLiteral("Draw"));  // no name of its own: its text is its name
+        CRunToggle drawing(&plain, TextPairs::kDraw, TextPairs::kStop, {}, {[] { return true; }, [] {}});
+        plain.click();
+        QVERIFY(plain.accessibleName().isEmpty());
+    }
+
     // A start that reads a bad box refuses: nothing changes and nothing is to stop.
     void RefusedStartChangesNothing() {
         QPushButton button(QStringLiteral("Run"));
