@@ -6,7 +6,8 @@
 // delay of a tick after it was due and the ticks 5 ms late or more; at the end the figures over the
 // whole run. Beside the Curve ticks runs a reference: a timer of the same kind at 20 ms whose tick
 // does nothing, so that what the machine itself does to a sleeping thread's wake-up (another
-// process, a virtual CPU held by its host) can be told from what the program does.
+// process, a virtual CPU held by its host) can be told from what the program does. What the user
+// gets is counted too: the samples the plot received and the swing goals written to the line.
 //   soak_bench [minutes, 60]
 // Targets: resident memory within 2 MiB of its size after the first minute; no UI stall over
 // 100 ms; ticks on time (mean within 1 % of 20 ms, none more than 5 ms late).
@@ -21,12 +22,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "BenchTime.h"
 #include "CDPanel.h"
 #include "CDPanelInct.h"
+#include "CPanel.h"
 #include "CPeriodicTimer.h"
 #include "CVornakDlg.h"
+#include "LineCounter.h"
 #include "SimProcess.h"
 
 namespace {
@@ -69,6 +73,8 @@ int main(int argc, char* argv[]) {
 
     SimProcess sim("vornak-bench-soak", {"1@1000000", "2@1000000", "3@1000000", "4@1000000"});
     CVornakDlg dlg;
+    auto line = std::make_shared<LineCounter>();  // swing goals on the line
+    dlg.Command().SetTap(line);
     dlg.show();
     Click(dlg.Ctl<QPushButton>(1010));  // open COM 1
     Run(1000);
@@ -97,7 +103,10 @@ int main(int argc, char* argv[]) {
         reference.Start(std::chrono::milliseconds(20), [] {});
         Click(curve->Ctl<QPushButton>(1012));  // Draw
         Click(swing->Ctl<QPushButton>(1054));  // Swing
+        const uint64_t goals = line->goals;
         Run(40 * 1000);
+        const uint64_t samples = curve->Plot()->Series().Appended();
+        const uint64_t swung = line->goals - goals;
         const Timing timings[3] = {curve->SamplingTiming(),
                                    swing->SwingTiming(true), reference.RunTiming()};
         dlg.SwitchPage(CVornakDlg::kControl);  // stops both, as a user leaving the page
@@ -108,8 +117,9 @@ int main(int argc, char* argv[]) {
         mostKiB = std::max(mostKiB, kib);
         const qint64 stall = stalls.TakeWorst();
         worstStall = std::max(worstStall, stall);
-        std::printf("minute %3d: %ld KiB resident; UI stall %lld ms", minute, kib,
-                    static_cast<long long>(stall));
+        std::printf("minute %3d: %ld KiB resident; UI stall %lld ms; %llu samples received, %llu swing goals sent",
+                    minute, kib, static_cast<long long>(stall), static_cast<unsigned long long>(samples),
+                    static_cast<unsigned long long>(swung));
         for (int i = 0; i < 3; ++i) {
             const Timing& t = timings[i];
             std::printf("; %s %llu ticks, mean %.3f ms, most late %.3f ms, %llu >= 5 ms", names[i],

@@ -24,8 +24,7 @@
 #include "CPeriodicTimer.h"
 #include "CPanel.h"
 #include "CVornakDlg.h"
-#include "IBusTap.h"
-#include "ServoPacket.h"
+#include "LineCounter.h"
 #include "SimProcess.h"
 
 namespace {
@@ -41,19 +40,6 @@ void Print(const char* tick, const CPeriodicTimer::Timing& timing) {
 }
 
 void Click(QAbstractButton* button) { QMetaObject::invokeMethod(button, "click"); }
-
-// Counts what the writer put on the line: sample requests (READ from 30) and swing goals (a goal
-// WRITE, or a broadcast REG WRITE).
-class LineCounter : public IBusTap {
-public:
-    void OnBusBytes(Direction direction, const uint8_t* bytes, size_t length, std::chrono::steady_clock::time_point,
-                    uint32_t) override {
-        if (direction != Direction::kWritten || length < 6) return;
-        if (bytes[4] == ServoPacket::kRead && bytes[5] == 30) ++requests;
-        if ((bytes[4] == ServoPacket::kWrite && bytes[5] == 30) || bytes[4] == ServoPacket::kRegWrite) ++goals;
-    }
-    std::atomic<uint64_t> requests{0}, goals{0};
-};
 
 void Measure(CVornakDlg& dlg, LineCounter& line, bool broadcast, int seconds) {
     auto* page = static_cast<CDPanel*>(dlg.PageWidget(CVornakDlg::kCurve));

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <initializer_list>
 #include <mutex>
 #include <span>
+#include <vector>
 
 #include "CSerialCom.h"
 #include "IServoReceiver.h"
@@ -18,7 +18,8 @@ public:
     CServoCmd();
     ~CServoCmd() override;
 
-    // Builds FF FF id LEN instruction parameters checksum in the send buffer and queues it, as one
+    // Frames FF FF id LEN instruction parameters checksum in the send buffer (ServoPacket, the one
+    // place packets are framed) and queues it, as one
     // indivisible step under the send lock, marked with the sender's tag (see CBusSender).
     // Returns at once; the answer arrives at the receiver.
     void SendPacket(uint8_t id, uint8_t instruction, std::span<const uint8_t> parameters,
@@ -37,10 +38,7 @@ protected:
     void OnReceiveByte(const uint8_t* byte) override;
 
 private:
-    static constexpr int kSendBufferSize = 4 + 2 + 253;  // header, ID, LEN, instruction + parameters + checksum
-
     std::mutex m_sendLock;
-    std::array<uint8_t, kSendBufferSize> m_sendBuffer{};
-    int m_lengthCount = 0;  // index of the checksum byte = LEN + 3
+    std::vector<uint8_t> m_sendBuffer;  // the last packet framed
     std::atomic<IServoReceiver*> m_receiver{nullptr};
 };
