@@ -18,7 +18,9 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QWindow>
+#include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "BoxText.h"
 #include "CAboutDlg.h"
@@ -101,31 +103,50 @@ CVornakDlg::~CVornakDlg() {
     // queued is dropped.)
     // An apply of the Limit page still under way sends the rest of its limits at once.
     if (CPage* page = PageWidget(m_currentPage); page && !page->isHidden()) page->hide();
-    m_limit->FinishApply();
+    if (auto* limit = static_cast<CDLimit*>(BuiltPage(kLimit))) limit->FinishApply();
     m_cmd.WaitUntilTaken(kLastPacketsWait);
     m_cmd.SetReceiver(nullptr);
     m_bridge.reset();  // closes the port: no byte reaches a page from here on
     // The pages go before the command object they use (an upload task stops with its page).
-    for (int number : kPages) delete PageWidget(number);
+    for (CPage*& page : m_pages) delete std::exchange(page, nullptr);
 }
 
+// Only the Control page is built at start; the others are built when first needed (shown, or
+// asked for), which keeps the start-up short.
 void CVornakDlg::CreatePages() {
-    m_control = new CDControl(this);
-    m_demo = new CDDemo(this);
-    m_limit = new CDLimit(this);
-    m_curve = new CDPanel(this);
-    m_download = new CDDload(this);
-    m_version = new CDVersion(this);
-    for (int number : kPages) {
-        CPage* page = PageWidget(number);
-        page->move(CPage::kOrigin);
-        page->SetCommand(&m_cmd);
+    CPage* control = PageWidget(kControl);
+    control->show();
+    m_cmd.SetReceiver(control->Receiver());
+}
+
+CPage* CVornakDlg::BuildPage(int number) {
+    CVornakDlg* self = this;
+    CPage* page = nullptr;
+    switch (number) {
+        case kControl: {
+            auto* control = new CDControl(self);
+            control->SetServoListOwner(self);
+            page = control;
+            break;
+        }
+        case kDemo: page = new CDDemo(self); break;
+        case kLimit: page = new CDLimit(self); break;
+        case kCurve: page = new CDPanel(self); break;
+        case kDownload: {
+            auto* download = new CDDload(self);
+            download->SetMainWindowHooks(
+                [self](uint8_t id, std::function<void()> reopened) { self->BootLoaderRestart(id, std::move(reopened)); },
+                [self](bool enabled) { self->UploadLockOut(enabled); });
+            page = download;
+            break;
+        }
+        case kVersion: page = new CDVersion(self); break;
+        default: return nullptr;
     }
-    m_download->SetMainWindowHooks([this](uint8_t id, std::function<void()> reopened) { BootLoaderRestart(id, std::move(reopened)); },
-                                   [this](bool enabled) { UploadLockOut(enabled); });
-    m_control->SetServoListOwner(this);
-    m_control->show();
-    m_cmd.SetReceiver(m_control->Receiver());
+    page->move(CPage::kOrigin);
+    page->SetCommand(&m_cmd);
+    if (m_selectedServo && number != kDemo) page->SelectServo(*m_selectedServo);
+    return page;
 }
 
 void CVornakDlg::SetUpButtons() {
@@ -143,25 +164,25 @@ void CVornakDlg::SetUpButtons() {
     connect(Ctl<QPushButton>(1017), &QPushButton::clicked, this, &CVornakDlg::OnClear);
 }
 
-CPage* CVornakDlg::PageWidget(int number) const {
-    switch (number) {
-        case kControl: return m_control;
-        case kDemo: return m_demo;
-        case kLimit: return m_limit;
-        case kCurve: return m_curve;
-        case kDownload: return m_download;
-        case kVersion: return m_version;
-        default: return nullptr;
-    }
+CPage* CVornakDlg::PageWidget(int number) {
+    if (number < 0 || number >= static_cast<int>(m_pages.size())) return nullptr;
+    if (!m_pages[number]) m_pages[number] = BuildPage(number);
+    return m_pages[number];
 }
 
+CPage* CVornakDlg::BuiltPage(int number) const {
+    return number >= 0 && number < static_cast<int>(m_pages.size()) ? m_pages[number] : nullptr;
+}
+
+// The page left stops first; the new one is built (the first time) after that.
 void CVornakDlg::SwitchPage(int number) {
+    if (std::find(std::begin(kPages), std::end(kPages), number) == std::end(kPages)) return;
+    m_cmd.SetReceiver(nullptr);
+    for (int other : kPages)
+        if (CPage* page = BuiltPage(other); page && other != number) page->hide();
     CPage* shown = PageWidget(number);
-    if (!shown) return;
     m_currentPage = number;
     m_cmd.SetReceiver(shown->Receiver());
-    for (int other : kPages)
-        if (other != number) PageWidget(other)->hide();
     shown->show();
 }
 
@@ -209,8 +230,9 @@ void CVornakDlg::OnClear() {
 void CVornakDlg::OnListClick() {
     if (!m_list->HasSelection()) return;
     uint8_t id = m_list->SelectedId();
-    for (CPage* page : std::initializer_list<CPage*>{m_control, m_curve, m_limit, m_download, m_version})
-        page->SelectServo(id);
+    m_selectedServo = id;  // pages built later start with it
+    for (int number : {kControl, kCurve, kLimit, kDownload, kVersion})
+        if (CPage* page = BuiltPage(number)) page->SelectServo(id);
 }
 
 uint8_t CVornakDlg::SelectedServoId() const { return m_list->SelectedId(); }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "CReplyAssembler.h"
 #include "CServoCmd.h"
@@ -57,7 +58,8 @@ public:
     void UploadLockOut(bool enabled);
 
     CServoCmd& Command() { return m_cmd; }
-    CPage* PageWidget(int number) const;
+    // The page of that number, built when first asked for; null for no page.
+    CPage* PageWidget(int number);
     int CurrentPage() const { return m_currentPage; }
     CServoListCtrl& ServoList() const { return *m_list; }
     bool Searching() const { return m_search.Running(); }
@@ -84,6 +86,9 @@ protected:
 
 private:
     void CreatePages();
+    CPage* BuildPage(int number);
+    // The page if it has been built, else null (never builds it).
+    CPage* BuiltPage(int number) const;
     void SetUpButtons();
     void OnExit();
     void OnPortButton();
@@ -112,12 +117,9 @@ private:
     CServoCmd m_cmd;
     std::unique_ptr<CReceiveBridge> m_bridge;
     CReplyAssembler m_assembler;
-    CDControl* m_control = nullptr;
-    CDDemo* m_demo = nullptr;
-    CDLimit* m_limit = nullptr;
-    CDPanel* m_curve = nullptr;
-    CDDload* m_download = nullptr;
-    CDVersion* m_version = nullptr;
+    // The page of each number once built (index 0 and the unused numbers stay null).
+    std::array<CPage*, kVersion + 1> m_pages{};
+    std::optional<uint8_t> m_selectedServo;  // the servo last picked in the list
     std::unique_ptr<QImage> m_background;
     int m_searchMode = 0;  // 0 = fixed baud rate, 1 = all baud rates
     std::unique_ptr<CPortControl> m_port;

@@ -209,6 +209,9 @@ private slots:
         for (bool pack : {false, true}) {
             if (pack) QVERIFY(CResourceModule::Current().LoadPack(QStringLiteral(VORNAK_PACK)));
             Shell shell;
+            for (int page : {CVornakDlg::kControl, CVornakDlg::kDemo, CVornakDlg::kLimit, CVornakDlg::kCurve,
+                             CVornakDlg::kDownload, CVornakDlg::kVersion})
+                QVERIFY(shell.dlg.PageWidget(page));  // pages are built when first needed
             const auto controls = shell.dlg.findChildren<QWidget*>(QRegularExpression(QStringLiteral("^c\\d+$")));
             QVERIFY(controls.size() > 20);
             for (QWidget* control : controls) {
