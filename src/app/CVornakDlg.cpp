@@ -81,19 +81,20 @@ CVornakDlg::CVornakDlg(QWidget* parent)
         setFixedSize(form->size());
         setWindowTitle(form->windowTitle());
     }
+    m_c = FindControls();
     setAccessibleName(QStringLiteral("Vornak"));
     setWindowIcon(QIcon(module.LoadIcon(kAppIcon)));
     CreatePages();
-    Ctl<QCheckBox>(1031)->setChecked(true);
-    Ctl<QComboBox>(1036)->setCurrentIndex(0);
-    m_port = std::make_unique<CPortControl>(m_cmd, Ctl<QLineEdit>(1007), Ctl<QPushButton>(1010), Ctl<QLabel>(1032),
+    m_c.singleNode->setChecked(true);
+    m_c.rateBox->setCurrentIndex(0);
+    m_port = std::make_unique<CPortControl>(m_cmd, m_c.portBox, m_c.portButton, m_c.lamp,
                                             [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); });
     module.LoadPng(kPicture, m_background);
     SetUpButtons();
-    m_list = new CServoListCtrl(Ctl<QTableWidget>(1008));
-    Ctl<QListWidget>(1021)->setUniformItemSizes(true);  // thousands of lines stay cheap to add
+    m_list = new CServoListCtrl(m_c.list);
+    m_c.progress->setUniformItemSizes(true);  // thousands of lines stay cheap to add
     connect(m_list, &CServoListCtrl::Clicked, this, &CVornakDlg::OnListClick);
-    Ctl<QLineEdit>(1007)->installEventFilter(this);  // its tool tip says where COM n leads
+    m_c.portBox->installEventFilter(this);  // its tool tip says where COM n leads
 }
 
 CVornakDlg::~CVornakDlg() {
@@ -109,6 +110,17 @@ CVornakDlg::~CVornakDlg() {
     m_bridge.reset();  // closes the port: no byte reaches a page from here on
     // The pages go before the command object they use (an upload task stops with its page).
     for (CPage*& page : m_pages) delete std::exchange(page, nullptr);
+}
+
+CVornakDlg::Controls CVornakDlg::FindControls() const {
+    Controls c{Ctl<QLineEdit>(1007),      Ctl<QPushButton>(1010), Ctl<QPushButton>(1011), Ctl<QPushButton>(1017),
+               Ctl<QLabel>(1019),         Ctl<QListWidget>(1021), Ctl<QCheckBox>(1031),   Ctl<QLabel>(1032),
+               Ctl<QComboBox>(1036),      Ctl<QRadioButton>(1006), Ctl<QTableWidget>(1008), Ctl<CButtonST>(1),
+               Ctl<CButtonST>(220),       {},                     {}};
+    c.searchLocked = {c.clearButton, c.singleNode, Ctl<QRadioButton>(1005), c.allRates};
+    for (int id : kPageButtons)
+        if (auto* button = Ctl<QWidget>(id)) c.pageButtons.push_back(button);
+    return c;
 }
 
 // Only the Control page is built at start; the others are built when first needed (shown, or
@@ -157,11 +169,11 @@ void CVornakDlg::SetUpButtons() {
         if (spec.page != 0)
             connect(button, &QAbstractButton::clicked, this, [this, page = spec.page] { SwitchPage(page); });
     }
-    connect(Ctl<CButtonST>(1), &QAbstractButton::clicked, this, &CVornakDlg::OnExit);
-    connect(Ctl<CButtonST>(220), &QAbstractButton::clicked, this, &QWidget::showMinimized);
-    connect(Ctl<QPushButton>(1010), &QPushButton::clicked, this, &CVornakDlg::OnPortButton);
-    connect(Ctl<QPushButton>(1011), &QPushButton::clicked, this, &CVornakDlg::OnSearchButton);
-    connect(Ctl<QPushButton>(1017), &QPushButton::clicked, this, &CVornakDlg::OnClear);
+    connect(m_c.exitButton, &QAbstractButton::clicked, this, &CVornakDlg::OnExit);
+    connect(m_c.minimiseButton, &QAbstractButton::clicked, this, &QWidget::showMinimized);
+    connect(m_c.portButton, &QPushButton::clicked, this, &CVornakDlg::OnPortButton);
+    connect(m_c.searchButton, &QPushButton::clicked, this, &CVornakDlg::OnSearchButton);
+    connect(m_c.clearButton, &QPushButton::clicked, this, &CVornakDlg::OnClear);
 }
 
 CPage* CVornakDlg::PageWidget(int number) {
@@ -194,19 +206,19 @@ void CVornakDlg::OnExit() {
 // ---- port control and servo list ----
 
 bool CVornakDlg::TakeOver() {
-    m_searchMode = Ctl<QRadioButton>(1006)->isChecked() ? 1 : 0;
+    m_searchMode = m_c.allRates->isChecked() ? 1 : 0;
     if (m_port->TakeOver()) return true;
     QMessageBox::warning(this, windowTitle(), QStringLiteral("请输入一个整数。"));
-    Ctl<QLineEdit>(1007)->setFocus();
+    m_c.portBox->setFocus();
     return false;
 }
 
 // A rate box without a number gives 0, which the port refuses.
-int CVornakDlg::BaudBoxRate() const { return BoxText::Int(Ctl<QComboBox>(1036)->currentText()).value_or(0); }
+int CVornakDlg::BaudBoxRate() const { return BoxText::Int(m_c.rateBox->currentText()).value_or(0); }
 
 bool CVornakDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::ToolTip && watched == Ctl<QLineEdit>(1007)) {
-        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), m_port->Tip(), Ctl<QLineEdit>(1007));
+    if (event->type() == QEvent::ToolTip && watched == m_c.portBox) {
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), m_port->Tip(), m_c.portBox);
         return true;
     }
     return QDialog::eventFilter(watched, event);
@@ -224,7 +236,7 @@ void CVornakDlg::OnPortButton() {
 
 void CVornakDlg::OnClear() {
     m_list->Clear();
-    Ctl<QLabel>(1019)->setText(Text(TextPairs::kFoundNone));
+    m_c.foundText->setText(Text(TextPairs::kFoundNone));
 }
 
 void CVornakDlg::OnListClick() {
@@ -248,7 +260,7 @@ int CVornakDlg::RenameSelectedServo(uint8_t newId) {
 
 void CVornakDlg::ChangeSelectedServoBaud(int rate) {
     m_list->SetSelectedBaud(rate);
-    Ctl<QComboBox>(1036)->setEditText(QString::number(rate));
+    m_c.rateBox->setEditText(QString::number(rate));
     m_port->CloseIfOpen();
     m_port->Open(rate);
 }
@@ -261,7 +273,7 @@ void CVornakDlg::SyncWrite(int position, int speed) {
 
 void CVornakDlg::AddServo(int id) {
     m_list->Add(id, m_search.CurrentBaud());
-    Ctl<QLabel>(1019)->setText(Text(TextPairs::kFoundCount).arg(m_list->Count()));
+    m_c.foundText->setText(Text(TextPairs::kFoundCount).arg(m_list->Count()));
 }
 
 void CVornakDlg::BootLoaderRestart(uint8_t id, std::function<void()> reopened) {
@@ -313,14 +325,14 @@ void CVornakDlg::AfterBlocksTaken(uint64_t session, std::chrono::steady_clock::t
 
 void CVornakDlg::UploadLockOut(bool enabled) {
     SetPageButtonsEnabled(enabled);
-    for (int id : {1010, 1017, 1011}) Ctl<QWidget>(id)->setEnabled(enabled);
+    for (QWidget* control : {m_c.portButton, m_c.clearButton, m_c.searchButton}) control->setEnabled(enabled);
 }
 
 // ---- servo search ----
 
 void CVornakDlg::OnSearchButton() {
     TakeOver();
-    if (Matches(Ctl<QPushButton>(1011)->text(), TextPairs::kSearch))
+    if (Matches(m_c.searchButton->text(), TextPairs::kSearch))
         StartSearch();
     else
         StopSearch();
@@ -340,14 +352,14 @@ void CVornakDlg::StartSearch() {
     m_savedReceiver = m_cmd.Receiver();
     m_cmd.SetReceiver(this);
     if (CPage* page = PageWidget(m_currentPage)) page->hide();
-    auto* progress = Ctl<QListWidget>(1021);
+    auto* progress = m_c.progress;
     progress->show();
     SetPageButtonsEnabled(false);
     m_port->SetButton(TextPairs::kClose);
-    Ctl<QPushButton>(1011)->setText(Text(TextPairs::kStop));
-    for (int id : {1017, 1031, 1005, 1006}) Ctl<QWidget>(id)->setEnabled(false);
+    m_c.searchButton->setText(Text(TextPairs::kStop));
+    for (QWidget* control : m_c.searchLocked) control->setEnabled(false);
     progress->clear();
-    bool singleNode = Ctl<QCheckBox>(1031)->isChecked();
+    bool singleNode = m_c.singleNode->isChecked();
     if (!allRates) {
         ProgressLine(QStringLiteral("Current Com:%1, baudrate:%2").arg(m_port->Number()).arg(m_search.CurrentBaud()));
         ProgressLine(QString());
@@ -359,11 +371,11 @@ void CVornakDlg::StopSearch() {
     m_search.Stop();
     m_cmd.SetReceiver(m_savedReceiver);
     if (CPage* page = PageWidget(m_currentPage)) page->show();
-    Ctl<QListWidget>(1021)->hide();
+    m_c.progress->hide();
     SetPageButtonsEnabled(true);
     m_list->SelectFirst();
-    Ctl<QPushButton>(1011)->setText(Text(TextPairs::kSearch));
-    for (int id : {1017, 1031, 1005, 1006}) Ctl<QWidget>(id)->setEnabled(true);
+    m_c.searchButton->setText(Text(TextPairs::kSearch));
+    for (QWidget* control : m_c.searchLocked) control->setEnabled(true);
 }
 
 void CVornakDlg::OnPingReply(const CReplyAssembler::Body& body) {
@@ -372,12 +384,11 @@ void CVornakDlg::OnPingReply(const CReplyAssembler::Body& body) {
 }
 
 void CVornakDlg::SetPageButtonsEnabled(bool enabled) {
-    for (int id : kPageButtons)
-        if (auto* button = Ctl<QWidget>(id)) button->setEnabled(enabled);
+    for (QWidget* button : m_c.pageButtons) button->setEnabled(enabled);
 }
 
 void CVornakDlg::ProgressLine(const QString& text) {
-    auto* progress = Ctl<QListWidget>(1021);
+    auto* progress = m_c.progress;
     if (progress->isHidden()) return;
     progress->addItem(text);
     progress->setCurrentRow(progress->count() - 1);  // scrolls it into view; painted with the next frame
@@ -387,7 +398,7 @@ void CVornakDlg::SetLamp(bool open) { m_port->SetLamp(open); }
 
 void CVornakDlg::SetPortButton(const CTextPair& text) { m_port->SetButton(text); }
 
-void CVornakDlg::SetBaudBoxText(int rate) { Ctl<QComboBox>(1036)->setEditText(QString::number(rate)); }
+void CVornakDlg::SetBaudBoxText(int rate) { m_c.rateBox->setEditText(QString::number(rate)); }
 
 int CVornakDlg::LastListedBaud() { return m_list->LastBaud(); }
 

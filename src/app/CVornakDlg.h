@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "CReplyAssembler.h"
 #include "CServoCmd.h"
@@ -15,6 +16,7 @@
 #include "IServoListOwner.h"
 #include "IServoReceiver.h"
 
+class CButtonST;
 class CDControl;
 class CDDemo;
 class CDLimit;
@@ -25,7 +27,15 @@ class CPage;
 class CPortControl;
 class CReceiveBridge;
 class CServoListCtrl;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
 class QMenu;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
 
 // The main window: caption-less, drawn from its picture, dragged by a 45-pixel strip along its
 // top. It owns the command object, the servo list and the port and search controls, hosts the
@@ -85,6 +95,25 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The template's controls the window works with, found once when it is built.
+    struct Controls {
+        QLineEdit* portBox;
+        QPushButton* portButton;
+        QPushButton* searchButton;
+        QPushButton* clearButton;
+        QLabel* foundText;
+        QListWidget* progress;
+        QCheckBox* singleNode;
+        QLabel* lamp;
+        QComboBox* rateBox;
+        QRadioButton* allRates;
+        QTableWidget* list;
+        CButtonST* exitButton;
+        CButtonST* minimiseButton;
+        std::vector<QWidget*> searchLocked;  // locked while a search runs
+        std::vector<QWidget*> pageButtons;
+    };
+    Controls FindControls() const;
     void CreatePages();
     CPage* BuildPage(int number);
     // The page if it has been built, else null (never builds it).
@@ -127,6 +156,7 @@ private:
     IServoReceiver* m_savedReceiver = nullptr;
     CServoListCtrl* m_list = nullptr;
     QMenu* m_systemMenu = nullptr;
+    Controls m_c{};
     CUiInvoker m_ui{this};
     CServoSearch m_search;
 };
