@@ -85,11 +85,7 @@ CPanel::CPanel(QWidget* parent)
     setAccessibleName(QStringLiteral("Curve plot"));
     m_ascent = QFontMetrics(m_font).ascent();
     m_refresh.setSingleShot(true);
-    m_refresh.setInterval(kFrameMs);
-    connect(&m_refresh, &QTimer::timeout, this, [this] {
-        ShowReadouts();
-        update();
-    });
+    connect(&m_refresh, &QTimer::timeout, this, &CPanel::Refresh);
 
     m_assembler.SetHandler(14, [this](const CReplyAssembler::Body& b) { OnSample(b); });
     m_assembler.SetHandler(6, [this](const CReplyAssembler::Body& b) {
@@ -147,8 +143,20 @@ void CPanel::OnSample(const CReplyAssembler::Body& body) {
     ScheduleRefresh();
 }
 
+// A sample after a quiet frame shows at once; samples closer together wait for the frame's end.
 void CPanel::ScheduleRefresh() {
-    if (!m_refresh.isActive()) m_refresh.start();
+    if (m_refresh.isActive()) return;
+    const qint64 since = m_lastRefresh.isValid() ? m_lastRefresh.elapsed() : kFrameMs;
+    if (since >= kFrameMs)
+        Refresh();
+    else
+        m_refresh.start(static_cast<int>(kFrameMs - since));
+}
+
+void CPanel::Refresh() {
+    m_lastRefresh.start();
+    ShowReadouts();
+    update();
 }
 
 // ---- painting ----

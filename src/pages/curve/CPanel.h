@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QPoint>
 #include <QTimer>
@@ -85,9 +86,11 @@ private:
     void MoveCursor(QPoint to);
     void ShowReadouts();
     // Samples arrive up to every millisecond: the legends and the repaint follow at most once a
-    // frame (every sample is kept and drawn).
+    // frame, at once after a quiet frame (every sample is kept and drawn).
     void ScheduleRefresh();
+    void Refresh();
     QTimer m_refresh;
+    QElapsedTimer m_lastRefresh;
     void SaveWithDialog(bool picture);
 
     CReplyAssembler m_assembler;
