@@ -124,21 +124,26 @@ TEST_F(BusSenderTest, TheTapSeesEveryByteBothWaysUntilRemoved) {
     const Bytes answer = ServoPacket::Build(1, 0, {});
     peer.Write(answer);
 
+    // The writer tells the tap after its write returns: the answer's read may be told first.
     Bytes read;
+    std::vector<RecordingTap::Entry> written;
     const auto deadline = std::chrono::steady_clock::now() + 2s;
-    while (read.size() < answer.size() && std::chrono::steady_clock::now() < deadline) {
+    while ((read.size() < answer.size() || written.empty()) && std::chrono::steady_clock::now() < deadline) {
         read.clear();
-        for (const auto& entry : tap->Entries())
-            if (entry.direction == IBusTap::Direction::kRead) read.insert(read.end(), entry.bytes.begin(), entry.bytes.end());
+        written.clear();
+        for (const auto& entry : tap->Entries()) {
+            if (entry.direction == IBusTap::Direction::kRead)
+                read.insert(read.end(), entry.bytes.begin(), entry.bytes.end());
+            else
+                written.push_back(entry);
+        }
         std::this_thread::sleep_for(2ms);
     }
     EXPECT_EQ(read, answer);
-    const auto entries = tap->Entries();
-    ASSERT_FALSE(entries.empty());
-    EXPECT_EQ(entries.front().direction, IBusTap::Direction::kWritten);
-    EXPECT_EQ(entries.front().bytes, ServoPacket::Build(1, ServoPacket::kPing, {}));
-    EXPECT_GE(entries.front().when, before);
-    EXPECT_EQ(entries.front().baud, 1000000u);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written.front().bytes, ServoPacket::Build(1, ServoPacket::kPing, {}));
+    EXPECT_GE(written.front().when, before);
+    EXPECT_EQ(written.front().baud, 1000000u);
 
     port.SetTap(nullptr);
     const size_t seen = tap->Entries().size();
