@@ -132,27 +132,26 @@ void CVornakDlg::CreatePages() {
 }
 
 CPage* CVornakDlg::BuildPage(int number) {
-    CVornakDlg* self = this;
     CPage* page = nullptr;
     switch (number) {
         case kControl: {
-            auto* control = new CDControl(self);
-            control->SetServoListOwner(self);
+            auto* control = new CDControl(this);
+            control->SetServoListOwner(this);
             page = control;
             break;
         }
-        case kDemo: page = new CDDemo(self); break;
-        case kLimit: page = new CDLimit(self); break;
-        case kCurve: page = new CDPanel(self); break;
+        case kDemo: page = new CDDemo(this); break;
+        case kLimit: page = new CDLimit(this); break;
+        case kCurve: page = new CDPanel(this); break;
         case kDownload: {
-            auto* download = new CDDload(self);
+            auto* download = new CDDload(this);
             download->SetMainWindowHooks(
-                [self](uint8_t id, std::function<void()> reopened) { self->BootLoaderRestart(id, std::move(reopened)); },
-                [self](bool enabled) { self->UploadLockOut(enabled); });
+                [this](uint8_t id, std::function<void()> reopened) { BootLoaderRestart(id, std::move(reopened)); },
+                [this](bool enabled) { UploadLockOut(enabled); });
             page = download;
             break;
         }
-        case kVersion: page = new CDVersion(self); break;
+        case kVersion: page = new CDVersion(this); break;
         default: return nullptr;
     }
     page->move(CPage::kOrigin);
