@@ -1,4 +1,4 @@
-// The reply assembler of every receiving window, each with the LENs its window handles, all fed
+// The reply assembler of every receiving window, each bound through its window's LEN table, all fed
 // the same bytes. A handler checks what it is given against the bytes that came in — the two
 // header bytes right before the body, its own LEN, a good checksum, the rest of the body cleared —
 // and decodes the parameters as its page does. A plain reading of the framing rules says which
@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "CCurveSeries.h"
@@ -17,6 +18,7 @@
 #include "FuzzCheck.h"
 #include "LimitControls.h"
 #include "ServoPacket.h"
+#include "ServoReplies.h"
 #include "ServoVersion.h"
 
 namespace {
@@ -44,85 +46,96 @@ void CheckPacket(const Body& body, int len) {
     FUZZ_CHECK(ServoPacket::Checksum(body.data(), len + 1) == body[len + 1]);
 }
 
-// What the pages do with a reply's parameters, as far as it goes without widgets.
-void ControlSettings(const Body& b) {
-    if (auto baud = ControlTable::CodeToBaud(b[3])) FUZZ_CHECK(ControlTable::BaudToCode(*baud) == b[3]);
-}
+CCurveSeries g_series;
 
-void LimitSettings(const Body& b) {
-    const LimitReading reading = LimitReading::FromReply(std::span<const uint8_t, 13>(&b[3], 13));
-    for (auto step : LimitControls::kApplyOrder) {
-        const std::vector<uint8_t> write = reading.controls.ApplyParameters(step);
-        FUZZ_CHECK(write.size() >= 2);
-        if (write[0] == ControlTable::kTemperatureLimit) FUZZ_CHECK(write[1] <= 100);
+// What the windows do with a reply's parameters, as far as it goes without widgets.
+void Decode(ServoReplies::Reply reply, const Body& b) {
+    using ServoReplies::Reply;
+    switch (reply) {
+        case Reply::Ping:
+        case Reply::OneByte:
+        case Reply::Acceleration:
+        case Reply::Compliance: break;
+        case Reply::Position: {
+            const auto goal = DriveCommands::GoalPosition(ServoReplies::Position(b), DriveCommands::kCentre);
+            FUZZ_CHECK(goal[0] == ControlTable::kGoalPosition && goal[1] == b[3] && goal[2] == b[4]);
+            break;
+        }
+        case Reply::Status: {
+            // Speed and load: a set direction bit gives the negative magnitude, else the word.
+            const ServoReplies::Status status = ServoReplies::StatusOf(b);
+            const std::pair<ServoReplies::Signed, uint16_t> words[] = {{status.speed, Word(b[5], b[6])},
+                                                                       {status.load, Word(b[7], b[8])}};
+            for (auto [reading, raw] : words) {
+                FUZZ_CHECK(reading.negative == ((raw & ControlTable::kDirectionBit) != 0));
+                FUZZ_CHECK(reading.value == (reading.negative ? -(raw & ControlTable::kMagnitudeMask) : raw));
+            }
+            break;
+        }
+        case Reply::Settings: {
+            const ServoReplies::Settings settings = ServoReplies::SettingsOf(b);
+            if (settings.baud) FUZZ_CHECK(ControlTable::BaudToCode(*settings.baud) == b[3]);
+            if (settings.returnLevel) FUZZ_CHECK(*settings.returnLevel <= ControlTable::kReturnAll);
+            break;
+        }
+        case Reply::Limits: {
+            const LimitReading reading = LimitReading::FromReply(std::span<const uint8_t, 13>(&b[3], 13));
+            for (auto step : LimitControls::kApplyOrder) {
+                const std::vector<uint8_t> write = reading.controls.ApplyParameters(step);
+                FUZZ_CHECK(write.size() >= 2);
+                if (write[0] == ControlTable::kTemperatureLimit) FUZZ_CHECK(write[1] <= 100);
+            }
+            break;
+        }
+        case Reply::Sample:
+            if (b[0] != kServo) break;
+            g_series.Append(CCurveSeries::FromReply(std::span<const uint8_t, 12>(&b[3], 12)));
+            FUZZ_CHECK(g_series.Size() <= static_cast<size_t>(g_series.Capacity()) + 1);
+            break;
     }
 }
 
-void DemoMirror(const Body& b) {
-    const auto goal = DriveCommands::GoalPosition(Word(b[3], b[4]), DriveCommands::kCentre);
-    FUZZ_CHECK(goal[0] == ControlTable::kGoalPosition && goal[1] == b[3] && goal[2] == b[4]);
-}
-
-CCurveSeries g_series;
-
-void CurveSample(const Body& b) {
-    if (b[0] != kServo) return;
-    g_series.Append(CCurveSeries::FromReply(std::span<const uint8_t, 12>(&b[3], 12)));
-    FUZZ_CHECK(g_series.Size() <= static_cast<size_t>(g_series.Capacity()) + 1);
-}
-
+// One receiving window: its assembler bound through the window's LEN table.
 struct Receiver {
     CReplyAssembler assembler;
     std::array<bool, CReplyAssembler::kMaxLen + 1> handles{};
     uint64_t dispatched = 0;
     uint64_t expected = 0;
+    int firmware = -1;  // the Version page's first answer
 
-    // A handler for len that checks the packet, counts it and then does what the page does.
-    template <typename Decode>
-    void Handle(uint8_t len, Decode decode) {
-        handles[len] = true;
-        assembler.SetHandler(len, [this, len, decode](const Body& body) {
-            CheckPacket(body, len);
-            ++dispatched;
-            decode(body);
-        });
+    void Bind(std::span<const ServoReplies::Route> table, bool versionPage) {
+        for (const ServoReplies::Route& route : table) {
+            FUZZ_CHECK(!handles[route.len]);  // one reply per LEN in each window
+            handles[route.len] = true;
+            assembler.SetHandler(route.len, [this, route, versionPage](const Body& body) {
+                CheckPacket(body, route.len);
+                ++dispatched;
+                Decode(route.reply, body);
+                if (versionPage) OnVersionByte(body);
+            });
+        }
+    }
+
+    // The Version page resets its assembler on a reply from another servo; its query takes the
+    // firmware version, then the model code.
+    void OnVersionByte(const Body& b) {
+        if (b[0] != kServo) {
+            assembler.Reset();
+        } else if (firmware < 0) {
+            firmware = ServoReplies::OneByte(b);
+        } else {
+            (void)ServoVersion::Text(static_cast<uint8_t>(firmware), ServoReplies::OneByte(b));
+            firmware = -1;
+        }
     }
 };
 
-// The dispatch tables of the main window (during a search), the Control, Limit, Demo and Version
-// pages and the curve plot control.
 struct Receivers {
-    Receiver mainWindow, control, limit, curvePlot, demo, version;
-    int firmware = -1;  // the Version page's first answer
+    std::array<Receiver, ServoReplies::kReceivers.size()> all;
 
     Receivers() {
-        auto none = [](const Body&) {};
-        mainWindow.Handle(2, none);  // ping reply
-        control.Handle(3, none);   // torque
-        control.Handle(10, none);  // status
-        control.Handle(15, ControlSettings);
-        limit.Handle(4, none);  // read position
-        limit.Handle(15, LimitSettings);
-        curvePlot.Handle(4, none);  // acceleration, passed on
-        curvePlot.Handle(6, none);  // compliance, passed on
-        curvePlot.Handle(14, CurveSample);
-        demo.Handle(4, DemoMirror);
-        // The Version page resets its assembler on a reply from another servo; its query takes
-        // the firmware version, then the model code.
-        version.Handle(3, [this](const Body& b) {
-            if (b[0] != kServo) {
-                version.assembler.Reset();
-            } else if (firmware < 0) {
-                firmware = b[3];
-            } else {
-                (void)ServoVersion::Text(static_cast<uint8_t>(firmware), b[3]);
-                firmware = -1;
-            }
-        });
-    }
-
-    std::array<Receiver*, 6> All() {
-        return {&mainWindow, &control, &limit, &curvePlot, &demo, &version};
+        for (size_t i = 0; i < all.size(); ++i)
+            all[i].Bind(ServoReplies::kReceivers[i], ServoReplies::kReceivers[i].data() == ServoReplies::kVersion.data());
     }
 };
 
@@ -168,11 +181,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < size; ++i) {
         g_feed.at = i;
         const int len = framing.OnByte(data[i]);
-        for (Receiver* receiver : receivers.All()) {
-            receiver->assembler.OnByte(data[i]);
-            if (len >= 0 && receiver->handles[len]) ++receiver->expected;
-            FUZZ_CHECK(receiver->dispatched == receiver->expected);
-            FUZZ_CHECK(receiver->assembler.ByteCount() <= CReplyAssembler::kBodySize);
+        for (Receiver& receiver : receivers.all) {
+            receiver.assembler.OnByte(data[i]);
+            if (len >= 0 && receiver.handles[len]) ++receiver.expected;
+            FUZZ_CHECK(receiver.dispatched == receiver.expected);
+            FUZZ_CHECK(receiver.assembler.ByteCount() <= CReplyAssembler::kBodySize);
         }
     }
     return 0;

@@ -36,6 +36,7 @@
 #include "CPortControl.h"
 #include "CServoListCtrl.h"
 #include "ServoPacket.h"
+#include "ServoReplies.h"
 #include "SyncWrite.h"
 #include "TextPairs.h"
 
@@ -74,7 +75,8 @@ CVornakDlg::CVornakDlg(QWidget* parent)
       m_search(m_cmd, *this, m_ui) {
     const auto& module = CResourceModule::Current();
     m_bridge = std::make_unique<CReceiveBridge>(m_cmd);
-    m_assembler.SetHandler(2, [this](const CReplyAssembler::Body& body) { OnPingReply(body); });
+    ServoReplies::Bind(m_assembler, ServoReplies::kSearch, ServoReplies::Reply::Ping,
+                       [this](const CReplyAssembler::Body& body) { OnPingReply(body); });
 
     if (QWidget* form = module.LoadTemplate(kTemplate, this)) {
         form->move(0, 0);

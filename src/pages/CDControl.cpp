@@ -17,6 +17,7 @@
 #include "DriveCommands.h"
 #include "IServoListOwner.h"
 #include "ServoPacket.h"
+#include "ServoReplies.h"
 #include "TextPairs.h"
 
 using namespace ControlTable;
@@ -32,14 +33,8 @@ constexpr int kPollMs = 100;
 constexpr int kMaxPosition = 1023;
 constexpr int kGaugeFaceRadius = 32;  // the gauge faces of the picture, around the needles' pivots
 
-QString SignMagnitudeText(uint8_t low, uint8_t high, int& value) {
-    SignMagnitude decoded = DecodeSignMagnitude(Word(low, high));
-    if (decoded.negative) {
-        value = -decoded.magnitude;
-        return QStringLiteral("-%1").arg(decoded.magnitude);
-    }
-    value = high * 256 + low;
-    return QString::number(value);
+QString SignedText(ServoReplies::Signed reading) {
+    return reading.negative ? QStringLiteral("-%1").arg(-reading.value) : QString::number(reading.value);
 }
 
 }  // namespace
@@ -90,9 +85,10 @@ CDControl::CDControl(QWidget* parent) : CPage(kTemplate, kPicture, parent) {
         if (m_owner) m_owner->SyncWrite(m_position->value(), m_speed->value());
     });
 
-    Assembler().SetHandler(3, [this](const CReplyAssembler::Body& b) { OnTorqueReply(b); });
-    Assembler().SetHandler(10, [this](const CReplyAssembler::Body& b) { OnStatusReply(b); });
-    Assembler().SetHandler(15, [this](const CReplyAssembler::Body& b) { OnSettingsReply(b); });
+    using namespace ServoReplies;
+    Bind(Assembler(), kControl, Reply::OneByte, [this](const Body& b) { OnTorqueReply(b); });
+    Bind(Assembler(), kControl, Reply::Status, [this](const Body& b) { OnStatusReply(b); });
+    Bind(Assembler(), kControl, Reply::Settings, [this](const Body& b) { OnSettingsReply(b); });
 }
 
 uint8_t CDControl::SelectedServo() const { return m_owner ? m_owner->SelectedServoId() : 0; }
@@ -263,39 +259,40 @@ void CDControl::OnWriteReturnDelay() {
 
 void CDControl::OnTorqueReply(const CReplyAssembler::Body& body) {
     if (!ReplyFrom(body, m_settingsId)) return;
-    m_torque->setChecked(body[3] == 1);
+    m_torque->setChecked(ServoReplies::OneByte(body) == 1);
 }
 
 void CDControl::OnStatusReply(const CReplyAssembler::Body& body) {
     if (!ReplyFrom(body, m_settingsId)) return;
-    const uint8_t* p = &body[3];
+    const ServoReplies::Status status = ServoReplies::StatusOf(body);
     using namespace GaugeGeometry;
     std::array<QString, kGaugeCount> texts;
-    m_presentPosition = p[0] + 256 * p[1];
+    m_presentPosition = status.position;
     texts[kPosition] = QString::number(m_presentPosition);
-    texts[kSpeed] = SignMagnitudeText(p[2], p[3], m_presentSpeed);
-    texts[kLoad] = SignMagnitudeText(p[4], p[5], m_presentLoad);
-    m_presentVoltage = p[6] / 10.0f;
+    m_presentSpeed = status.speed.value;
+    texts[kSpeed] = SignedText(status.speed);
+    m_presentLoad = status.load.value;
+    texts[kLoad] = SignedText(status.load);
+    m_presentVoltage = status.volts;
     texts[kVoltage] = QString::asprintf("%.1f V", m_presentVoltage);
-    m_presentTemperature = p[7];
+    m_presentTemperature = status.temperature;
     texts[kTemperature] = TextPairs::Text(TextPairs::kDegrees).arg(m_presentTemperature);
     for (int g = 0; g < kGaugeCount; ++g) {
         m_presentTexts[g].Show(texts[g]);
         m_gauges[g].Show(texts[g]);
     }
-    for (int bit = 0; bit < 7; ++bit) m_lamps[bit].Light(body[2] & kErrorBits[bit].mask);
+    for (int bit = 0; bit < 7; ++bit) m_lamps[bit].Light(status.errors & kErrorBits[bit].mask);
     update(GaugeRect());
 }
 
 void CDControl::OnSettingsReply(const CReplyAssembler::Body& body) {
     if (!ReplyFrom(body, m_settingsId)) return;
-    const uint8_t* p = &body[3];
-    if (auto baud = CodeToBaud(p[0])) m_baudList->setCurrentIndex(m_baudList->findText(QString::number(*baud)));
-    m_returnDelay = p[1];
+    const ServoReplies::Settings settings = ServoReplies::SettingsOf(body);
+    if (settings.baud) m_baudList->setCurrentIndex(m_baudList->findText(QString::number(*settings.baud)));
+    m_returnDelay = settings.returnDelay;
     m_returnDelayBox->setText(QString::number(m_returnDelay));
-    bool motor = Word(p[2], p[3]) == 0 && Word(p[4], p[5]) == 0;
-    SetMode(motor ? 1 : 0, false);
-    if (p[12] <= kReturnAll) m_returnLevelList->setCurrentIndex(p[12]);
+    SetMode(settings.motorMode ? 1 : 0, false);
+    if (settings.returnLevel) m_returnLevelList->setCurrentIndex(*settings.returnLevel);
 }
 
 // ---- gauges ----

@@ -6,13 +6,13 @@
 #include "ControlTable.h"
 #include "DriveCommands.h"
 #include "ServoPacket.h"
+#include "ServoReplies.h"
 #include "TextPairs.h"
 
 namespace {
 
 constexpr int kTemplate = 133;
 constexpr int kPicture = 179;
-constexpr uint8_t kPositionReplyLen = 4;  // ID, LEN, ERR and the two bytes of Present Position
 
 constexpr CTextPair kPeriodTooShort{
     "Enter a period of at least %1 ms: each step sends %2 packets, and the bus carries about one "
@@ -47,7 +47,8 @@ CDDemo::CDDemo(QWidget* parent)
     RefreshBoxes();
 
     connect(&m_modeTimer, &QTimer::timeout, this, &CDDemo::ModeStep);
-    Assembler().SetHandler(kPositionReplyLen, [this](const CReplyAssembler::Body& b) { OnPositionReply(b); });
+    using namespace ServoReplies;
+    Bind(Assembler(), kDemo, Reply::Position, [this](const Body& b) { OnPositionReply(b); });
 }
 
 // No tick runs once the page is gone (the port is closed by then: no stop packets).
@@ -137,5 +138,5 @@ void CDDemo::StopPerformanceDemo() { m_poll.Stop(); }
 // The mirror step. Only while the demo runs: a poll answered after the stop moves nothing.
 void CDDemo::OnPositionReply(const CReplyAssembler::Body& body) {
     if (!m_performanceRun.Running() || body[0] != m_leader) return;
-    Write(m_follower, DriveCommands::GoalPosition(ControlTable::Word(body[3], body[4]), DriveCommands::kCentre));
+    Write(m_follower, DriveCommands::GoalPosition(ServoReplies::Position(body), DriveCommands::kCentre));
 }

@@ -6,6 +6,7 @@
 #include "ControlTable.h"
 #include "LimitSliders.h"
 #include "ServoPacket.h"
+#include "ServoReplies.h"
 
 using namespace ControlTable;
 using namespace LimitSliders;
@@ -65,10 +66,9 @@ CDLimit::CDLimit(QWidget* parent) : CPage(kTemplate, kPicture, parent) {
     connect(m_minVoltage, &QSlider::valueChanged, this, &CDLimit::OnMinVoltage);
     connect(m_torque, &QSlider::valueChanged, this, &CDLimit::OnTorque);
 
-    Assembler().SetHandler(kLimitsLength + 2,
-                           [this](const CReplyAssembler::Body& b) { OnLimitsReply(b); });
-    Assembler().SetHandler(kPositionLength + 2,
-                           [this](const CReplyAssembler::Body& b) { OnPositionReply(b); });
+    using namespace ServoReplies;
+    Bind(Assembler(), kLimit, Reply::Limits, [this](const Body& b) { OnLimitsReply(b); });
+    Bind(Assembler(), kLimit, Reply::Position, [this](const Body& b) { OnPositionReply(b); });
 }
 
 void CDLimit::SetCommand(CServoCmd* cmd) {
@@ -208,7 +208,7 @@ void CDLimit::OnLimitsReply(const CReplyAssembler::Body& body) {
 // other angle limit if need be; with the focus elsewhere nothing changes.
 void CDLimit::OnPositionReply(const CReplyAssembler::Body& body) {
     if (!ReplyFrom(body, m_servoId)) return;
-    const int position = Word(body[3], body[4]);
+    const int position = ServoReplies::Position(body);
     const QWidget* focus = window()->focusWidget();
     if (focus == m_readMaxPosition)
         Place(m_maxAngle, m_maxAngleText, position, QString::number(position));

@@ -13,6 +13,7 @@
 #include "DataFileSearch.h"
 #include "ProgramFolders.h"
 #include "ServoPacket.h"
+#include "ServoReplies.h"
 #include "ServoVersion.h"
 #include "TextPairs.h"
 
@@ -21,7 +22,6 @@ namespace {
 constexpr int kTemplate = 142;
 constexpr int kPicture = 210;
 constexpr int kLogo = 211;
-constexpr uint8_t kVersionReplyLen = 3;  // ID, LEN, ERR and one byte
 constexpr CTextPair kNoVersion{"NULL", "NULL"};
 
 // Where the manual of the program's language may be, in the order it is looked for.
@@ -44,7 +44,8 @@ CDVersion::CDVersion(QWidget* parent) : CPage(kTemplate, kPicture, parent) {
     connect(m_query, &QPushButton::clicked, this, &CDVersion::OnQuery);
     connect(m_idBox, &QLineEdit::returnPressed, this, &CDVersion::OnQuery);
     connect(m_help, &QPushButton::clicked, this, &CDVersion::OpenHelp);
-    Assembler().SetHandler(kVersionReplyLen, [this](const CReplyAssembler::Body& b) { OnVersionReply(b); });
+    using namespace ServoReplies;
+    Bind(Assembler(), kVersion, Reply::OneByte, [this](const Body& b) { OnVersionReply(b); });
 }
 
 void CDVersion::SelectServo(uint8_t id) {
@@ -119,10 +120,10 @@ void CDVersion::OnVersionReply(const CReplyAssembler::Body& body) {
         return;
     }
     if (m_queryState == 1) {
-        m_version = body[3];
+        m_version = ServoReplies::OneByte(body);
         m_queryState = 2;
     } else if (m_queryState == 2 && m_version != -1) {
-        m_modelCode = body[3];
+        m_modelCode = ServoReplies::OneByte(body);
         m_versionText.Show(QString::fromStdString(
             ServoVersion::Text(static_cast<uint8_t>(m_version), static_cast<uint8_t>(m_modelCode))));
         m_queryState = 0;

@@ -18,6 +18,7 @@
 #include "CurveTrace.h"
 #include "PlotScale.h"
 #include "PlotZoom.h"
+#include "ServoReplies.h"
 #include "TextPairs.h"
 
 namespace {
@@ -87,17 +88,15 @@ CPanel::CPanel(QWidget* parent)
     m_refresh.setSingleShot(true);
     connect(&m_refresh, &QTimer::timeout, this, &CPanel::Refresh);
 
-    m_assembler.SetHandler(14, [this](const CReplyAssembler::Body& b) { OnSample(b); });
-    m_assembler.SetHandler(6, [this](const CReplyAssembler::Body& b) {
-        const uint8_t* p = &b[3];
-        emit Reply4(1, p[2]);
-        emit Reply4(2, p[3]);
-        emit Reply4(3, p[1]);
-        emit Reply4(4, p[0]);
+    using namespace ServoReplies;
+    Bind(m_assembler, kCurvePlot, Reply::Sample, [this](const Body& b) { OnSample(b); });
+    Bind(m_assembler, kCurvePlot, Reply::Compliance, [this](const Body& b) {
+        const auto values = Compliance(b);
+        for (int row = 0; row < 4; ++row) emit Reply4(row + 1, values[row]);
     });
-    m_assembler.SetHandler(4, [this](const CReplyAssembler::Body& b) {
-        emit Reply2(1, b[3]);
-        emit Reply2(2, b[4]);
+    Bind(m_assembler, kCurvePlot, Reply::Acceleration, [this](const Body& b) {
+        const auto values = Acceleration(b);
+        for (int row = 0; row < 2; ++row) emit Reply2(row + 1, values[row]);
     });
 
     m_menu = new QMenu(this);
