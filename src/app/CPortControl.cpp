@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <cerrno>
 
@@ -18,15 +19,13 @@ constexpr CTextPair kPortLost{"The serial port was lost: %1", "串口已断开�
 
 }  // namespace
 
-CPortControl::CPortControl(CServoCmd& cmd, QLineEdit* box, QPushButton* button, QLabel* lamp,
-                           std::function<void(const QString&)> lost)
+CPortControl::CPortControl(CServoCmd& cmd, QLineEdit* box, QPushButton* button, QLabel* lamp)
     : m_cmd(cmd),
       m_box(box),
       m_button(button),
       m_lamp(lamp),
       m_openLamp(CResourceModule::Current().LoadIcon(kOpenLampIcon)),
       m_closedLamp(CResourceModule::Current().LoadIcon(kClosedLampIcon)),
-      m_lost(std::move(lost)),
       m_lostBell(std::make_unique<CUiDoorbell>([this] { OnLost(); })) {
     m_box->setAccessibleDescription(QStringLiteral("A port number (COM n) or a device path"));
     SetLamp(false);
@@ -44,7 +43,7 @@ void CPortControl::OnLost() {
     SetButton(TextPairs::kOpen);
     const QString text = TextPairs::Text(kPortLost).arg(QString::fromStdString(reason));
     m_button->setToolTip(text);
-    if (m_lost) m_lost(text);
+    QMessageBox::warning(m_box->window(), m_box->window()->windowTitle(), text);
 }
 
 bool CPortControl::TakeOver() {
@@ -109,4 +108,10 @@ QString CPortControl::FailureReason() const {
     QString reason = QString::fromStdString(m_cmd.LastError());
     if (m_cmd.LastErrno() == EACCES) reason += QStringLiteral(" — add your user to the dialout group");
     return reason;
+}
+
+void CPortControl::ShowOpenFailure(const QString& text) const {
+    const QString reason = FailureReason();
+    QWidget* window = m_box->window();
+    QMessageBox::warning(window, window->windowTitle(), reason.isEmpty() ? text : text + QLatin1Char('\n') + reason);
 }

@@ -2,7 +2,6 @@
 
 #include <QPixmap>
 #include <QString>
-#include <functional>
 #include <memory>
 
 #include "CServoSearch.h"
@@ -18,12 +17,10 @@ class QWidget;
 // The main window's port controls — the port box (a number, COM n, or a device path), the
 // open/close button and the lamp — kept in step with the command object's port. When the port's
 // device goes away (an adapter pulled out), the port is closed and shown closed, and the button's
-// tool tip and the lost handler tell why.
+// tool tip and a message box tell why ("The serial port was lost: /dev/ttyUSB0: ...").
 class CPortControl {
 public:
-    // lost gets the text for the user ("The serial port was lost: /dev/ttyUSB0: ...").
-    CPortControl(CServoCmd& cmd, QLineEdit* box, QPushButton* button, QLabel* lamp,
-                 std::function<void(const QString&)> lost);
+    CPortControl(CServoCmd& cmd, QLineEdit* box, QPushButton* button, QLabel* lamp);
     ~CPortControl();
 
     // Copies the port box into the port choice. False (the choice unchanged) for anything but a
@@ -46,6 +43,8 @@ public:
     QString Tip() const;
     // The reason of the last failed open, with a hint for a permission problem.
     QString FailureReason() const;
+    // A message box with text and the reason of the last failed open.
+    void ShowOpenFailure(const QString& text) const;
 
 private:
     void OnLost();
@@ -58,6 +57,5 @@ private:
     QPixmap m_closedLamp;
     int m_number = 1;
     QString m_path;  // a device path typed instead of a number
-    std::function<void(const QString&)> m_lost;
     std::unique_ptr<CUiDoorbell> m_lostBell;  // rung by the reader thread as the device goes
 };

@@ -2,40 +2,27 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCursor>
-#include <QGuiApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
 #include <QMessageBox>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
-#include <QTimer>
 #include <QToolTip>
-#include <QWindow>
-#include <algorithm>
 #include <chrono>
 #include <utility>
 
 #include "BoxText.h"
-#include "CAboutDlg.h"
+#include "CBootLoaderRestart.h"
 #include "CButtonST.h"
-#include "CDControl.h"
-#include "CDDemo.h"
-#include "CDDload.h"
 #include "CDLimit.h"
-#include "CDPanel.h"
-#include "CDVersion.h"
+#include "CPageSet.h"
 #include "CReceiveBridge.h"
 #include "CResourceModule.h"
 #include "CPortControl.h"
 #include "CServoListCtrl.h"
-#include "ServoPacket.h"
 #include "ServoReplies.h"
 #include "SyncWrite.h"
 #include "TextPairs.h"
@@ -48,12 +35,8 @@ namespace {
 constexpr int kTemplate = 102;
 constexpr int kPicture = 183;
 constexpr int kAppIcon = 128;
-constexpr int kAboutString = 101;
-constexpr int kCornerEllipse = 15;
+constexpr int kDefaultRestartRate = 1000000;
 constexpr std::chrono::milliseconds kLastPacketsWait{300};  // at 10 ms a block
-constexpr std::chrono::milliseconds kBootPacketDelay{100};  // after the open at the servo's rate
-constexpr std::chrono::milliseconds kBootWritten{10};       // after the writer took the packet
-constexpr std::chrono::milliseconds kTakenPoll{2};
 
 struct PictureButton {
     int id, hover, normal, page;
@@ -65,14 +48,10 @@ constexpr PictureButton kPictureButtons[] = {
     {1, 177, 176, 0},                        {220, 186, 185, 0},
 };
 constexpr int kPageButtons[] = {1012, 1013, 1014, 1015, 1016, 1018, 1020};
-constexpr int kPages[] = {CVornakDlg::kControl, CVornakDlg::kDemo,     CVornakDlg::kLimit,
-                          CVornakDlg::kCurve,   CVornakDlg::kDownload, CVornakDlg::kVersion};
 
 }  // namespace
 
-CVornakDlg::CVornakDlg(QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint),
-      m_search(m_cmd, *this, m_ui) {
+CVornakDlg::CVornakDlg(QWidget* parent) : CPictureWindow(parent), m_search(m_cmd, *this, m_ui) {
     const auto& module = CResourceModule::Current();
     m_bridge = std::make_unique<CReceiveBridge>(m_cmd);
     ServoReplies::Bind(m_assembler, ServoReplies::kSearch, ServoReplies::Reply::Ping,
@@ -86,12 +65,13 @@ CVornakDlg::CVornakDlg(QWidget* parent)
     m_c = FindControls();
     setAccessibleName(QStringLiteral("Vornak"));
     setWindowIcon(QIcon(module.LoadIcon(kAppIcon)));
-    CreatePages();
+    m_pages = std::make_unique<CPageSet>(this, m_cmd, *this, *this);
+    m_pages->Switch(kControl);  // only the Control page is built at start
     m_c.singleNode->setChecked(true);
     m_c.rateBox->setCurrentIndex(0);
-    m_port = std::make_unique<CPortControl>(m_cmd, m_c.portBox, m_c.portButton, m_c.lamp,
-                                            [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); });
-    module.LoadPng(kPicture, m_background);
+    m_port = std::make_unique<CPortControl>(m_cmd, m_c.portBox, m_c.portButton, m_c.lamp);
+    m_restart = new CBootLoaderRestart(m_cmd, *m_port, m_c.rateBox, this);
+    LoadPicture(kPicture);
     SetUpButtons();
     m_list = new CServoListCtrl(m_c.list);
     m_c.progress->setUniformItemSizes(true);  // thousands of lines stay cheap to add
@@ -105,13 +85,13 @@ CVornakDlg::~CVornakDlg() {
     // demo's stop) still reach the line before the port closes. (A search hides the pages: what it
     // queued is dropped.)
     // An apply of the Limit page still under way sends the rest of its limits at once.
-    if (CPage* page = PageWidget(m_currentPage); page && !page->isHidden()) page->hide();
-    if (auto* limit = static_cast<CDLimit*>(BuiltPage(kLimit))) limit->FinishApply();
+    if (CPage* page = m_pages->Built(m_pages->Current()); page && !page->isHidden()) page->hide();
+    if (auto* limit = static_cast<CDLimit*>(m_pages->Built(kLimit))) limit->FinishApply();
     m_cmd.WaitUntilTaken(kLastPacketsWait);
     m_cmd.SetReceiver(nullptr);
     m_bridge.reset();  // closes the port: no byte reaches a page from here on
     // The pages go before the command object they use (an upload task stops with its page).
-    for (CPage*& page : m_pages) delete std::exchange(page, nullptr);
+    m_pages.reset();
 }
 
 CVornakDlg::Controls CVornakDlg::FindControls() const {
@@ -123,43 +103,6 @@ CVornakDlg::Controls CVornakDlg::FindControls() const {
     for (int id : kPageButtons)
         if (auto* button = Ctl<QWidget>(id)) c.pageButtons.push_back(button);
     return c;
-}
-
-// Only the Control page is built at start; the others are built when first needed (shown, or
-// asked for), which keeps the start-up short.
-void CVornakDlg::CreatePages() {
-    CPage* control = PageWidget(kControl);
-    control->show();
-    m_cmd.SetReceiver(control->Receiver());
-}
-
-CPage* CVornakDlg::BuildPage(int number) {
-    CPage* page = nullptr;
-    switch (number) {
-        case kControl: {
-            auto* control = new CDControl(this);
-            control->SetServoListOwner(this);
-            page = control;
-            break;
-        }
-        case kDemo: page = new CDDemo(this); break;
-        case kLimit: page = new CDLimit(this); break;
-        case kCurve: page = new CDPanel(this); break;
-        case kDownload: {
-            auto* download = new CDDload(this);
-            download->SetMainWindowHooks(
-                [this](uint8_t id, std::function<void()> reopened) { BootLoaderRestart(id, std::move(reopened)); },
-                [this](bool enabled) { UploadLockOut(enabled); });
-            page = download;
-            break;
-        }
-        case kVersion: page = new CDVersion(this); break;
-        default: return nullptr;
-    }
-    page->move(CPage::kOrigin);
-    page->SetCommand(&m_cmd);
-    if (m_selectedServo && number != kDemo) page->SelectServo(*m_selectedServo);
-    return page;
 }
 
 void CVornakDlg::SetUpButtons() {
@@ -177,27 +120,9 @@ void CVornakDlg::SetUpButtons() {
     connect(m_c.clearButton, &QPushButton::clicked, this, &CVornakDlg::OnClear);
 }
 
-CPage* CVornakDlg::PageWidget(int number) {
-    if (number < 0 || number >= static_cast<int>(m_pages.size())) return nullptr;
-    if (!m_pages[number]) m_pages[number] = BuildPage(number);
-    return m_pages[number];
-}
+CPage* CVornakDlg::PageWidget(int number) { return m_pages->Page(number); }
 
-CPage* CVornakDlg::BuiltPage(int number) const {
-    return number >= 0 && number < static_cast<int>(m_pages.size()) ? m_pages[number] : nullptr;
-}
-
-// The page left stops first; the new one is built (the first time) after that.
-void CVornakDlg::SwitchPage(int number) {
-    if (std::find(std::begin(kPages), std::end(kPages), number) == std::end(kPages)) return;
-    m_cmd.SetReceiver(nullptr);
-    for (int other : kPages)
-        if (CPage* page = BuiltPage(other); page && other != number) page->hide();
-    CPage* shown = PageWidget(number);
-    m_currentPage = number;
-    m_cmd.SetReceiver(shown->Receiver());
-    shown->show();
-}
+void CVornakDlg::SwitchPage(int number) { m_pages->Switch(number); }
 
 void CVornakDlg::OnExit() {
     TakeOver();
@@ -222,12 +147,7 @@ bool CVornakDlg::eventFilter(QObject* watched, QEvent* event) {
         QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), m_port->Tip(), m_c.portBox);
         return true;
     }
-    return QDialog::eventFilter(watched, event);
-}
-
-void CVornakDlg::ShowPortFailure(const QString& text) {
-    QString reason = m_port->FailureReason();
-    QMessageBox::warning(this, windowTitle(), reason.isEmpty() ? text : text + QLatin1Char('\n') + reason);
+    return CPictureWindow::eventFilter(watched, event);
 }
 
 void CVornakDlg::OnPortButton() {
@@ -242,10 +162,7 @@ void CVornakDlg::OnClear() {
 
 void CVornakDlg::OnListClick() {
     if (!m_list->HasSelection()) return;
-    uint8_t id = m_list->SelectedId();
-    m_selectedServo = id;  // pages built later start with it
-    for (int number : {kControl, kCurve, kLimit, kDownload, kVersion})
-        if (CPage* page = BuiltPage(number)) page->SelectServo(id);
+    m_pages->SelectServo(m_list->SelectedId());
 }
 
 uint8_t CVornakDlg::SelectedServoId() const { return m_list->SelectedId(); }
@@ -278,50 +195,9 @@ void CVornakDlg::AddServo(int id) {
 }
 
 void CVornakDlg::BootLoaderRestart(uint8_t id, std::function<void()> reopened) {
-    int rate = 1000000;
-    if (m_list->HasSelection() && m_list->SelectedId() == id) rate = m_list->SelectedBaud();
-    auto closePort = [this] {
-        if (m_cmd.IsOpen()) m_port->SetButton(TextPairs::kOpen);
-        m_port->CloseIfOpen();
-    };
-    closePort();
+    const bool selected = m_list->HasSelection() && m_list->SelectedId() == id;
     TakeOver();
-    if (!m_port->Open(rate)) {
-        ShowPortFailure(QStringLiteral("Failed to open serial port"));
-        return;
-    }
-    SetBaudBoxText(1000000);
-    const uint64_t session = m_cmd.Session();
-    QTimer::singleShot(kBootPacketDelay, this, [=, this] {
-        if (m_cmd.Session() != session || !m_cmd.IsOpen()) return;
-        m_cmd.SendPacket(id, ServoPacket::kBoot, {});
-        m_port->SetButton(TextPairs::kClose);
-        // The restart packet must be on the line before the port closes: the writer takes one
-        // block per 10 ms, later on a busy machine; a block it has taken is written.
-        AfterBlocksTaken(session, std::chrono::steady_clock::now() + std::chrono::seconds(1), [=, this] {
-            QTimer::singleShot(kBootWritten, this, [=, this] {
-                if (m_cmd.Session() != session) return;
-                closePort();
-                if (!m_port->Open(9600)) {
-                    ShowPortFailure(QStringLiteral("Failed to open serial port"));
-                    return;
-                }
-                m_port->SetButton(TextPairs::kClose);
-                SetBaudBoxText(9600);
-                if (reopened) reopened();
-            });
-        });
-    });
-}
-
-void CVornakDlg::AfterBlocksTaken(uint64_t session, std::chrono::steady_clock::time_point limit,
-                                  std::function<void()> then) {
-    if (m_cmd.Session() != session) return;
-    if (m_cmd.QueuedBlocks() == 0 || std::chrono::steady_clock::now() >= limit) {
-        then();
-        return;
-    }
-    QTimer::singleShot(kTakenPoll, this, [=, this] { AfterBlocksTaken(session, limit, then); });
+    m_restart->Start(id, selected ? m_list->SelectedBaud() : kDefaultRestartRate, std::move(reopened));
 }
 
 void CVornakDlg::UploadLockOut(bool enabled) {
@@ -346,13 +222,13 @@ void CVornakDlg::StartSearch() {
     m_search.SetCurrentBaud(allRates ? CServoSearch::kRates[0] : BaudBoxRate());
     m_port->CloseIfOpen();
     if (!m_port->Open(m_search.CurrentBaud())) {
-        ShowPortFailure(QStringLiteral("Failed to Open serial port"));
+        m_port->ShowOpenFailure(QStringLiteral("Failed to Open serial port"));
         return;
     }
     OnClear();
     m_savedReceiver = m_cmd.Receiver();
     m_cmd.SetReceiver(this);
-    if (CPage* page = PageWidget(m_currentPage)) page->hide();
+    if (CPage* page = PageWidget(m_pages->Current())) page->hide();
     auto* progress = m_c.progress;
     progress->show();
     SetPageButtonsEnabled(false);
@@ -371,7 +247,7 @@ void CVornakDlg::StartSearch() {
 void CVornakDlg::StopSearch() {
     m_search.Stop();
     m_cmd.SetReceiver(m_savedReceiver);
-    if (CPage* page = PageWidget(m_currentPage)) page->show();
+    if (CPage* page = PageWidget(m_pages->Current())) page->show();
     m_c.progress->hide();
     SetPageButtonsEnabled(true);
     m_list->SelectFirst();
@@ -402,67 +278,3 @@ void CVornakDlg::SetPortButton(const CTextPair& text) { m_port->SetButton(text);
 void CVornakDlg::SetBaudBoxText(int rate) { m_c.rateBox->setEditText(QString::number(rate)); }
 
 int CVornakDlg::LastListedBaud() { return m_list->LastBaud(); }
-
-// ---- frame: picture, outline, drag strip, system menu ----
-
-bool CVornakDlg::InDragStrip(const QPoint& globalPos) const {
-    return QRect(mapToGlobal(QPoint(0, 0)), QSize(width(), kDragStripHeight)).contains(globalPos);
-}
-
-void CVornakDlg::SysCommand(int command) {
-    if ((command & ~0xF) == kAboutCommand) {
-        CAboutDlg about(this);
-        about.exec();
-    } else if (command == kMoveCommand) {
-        QRect frame = frameGeometry();
-        QCursor::setPos(frame.left() + frame.width() / 2, frame.top() + 20);
-    }
-}
-
-QMenu* CVornakDlg::SystemMenu() {
-    if (m_systemMenu) return m_systemMenu;
-    m_systemMenu = new QMenu(this);
-    m_systemMenu->setAccessibleName(QStringLiteral("System menu"));
-    m_systemMenu->addAction(QStringLiteral("Move"), this, [this] { SysCommand(kMoveCommand); });
-    QString about = CResourceModule::Current().LoadString(kAboutString);
-    if (!about.isEmpty()) {
-        m_systemMenu->addSeparator();
-        m_systemMenu->addAction(about, this, [this] { SysCommand(kAboutCommand); });
-    }
-    return m_systemMenu;
-}
-
-void CVornakDlg::mousePressEvent(QMouseEvent* event) {
-    QPoint global = event->globalPosition().toPoint();
-    if (InDragStrip(global)) {
-        if (event->button() == Qt::LeftButton && windowHandle()) {
-            windowHandle()->startSystemMove();
-            return;
-        }
-        if (event->button() == Qt::RightButton) {
-            SystemMenu()->popup(global);
-            return;
-        }
-    }
-    QDialog::mousePressEvent(event);
-}
-
-void CVornakDlg::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;  // no masks there
-    QPainterPath outline;
-    const qreal radius = kCornerEllipse / 2.0;
-    outline.addRoundedRect(QRectF(rect().adjusted(2, 2, -2, -2)), radius, radius);
-    setMask(QRegion(outline.toFillPolygon().toPolygon()));
-}
-
-void CVornakDlg::paintEvent(QPaintEvent*) {
-    if (!m_background) return;
-    QPainter painter(this);
-    if (m_background->size() == size()) {
-        painter.drawImage(QPoint(0, 0), *m_background);  // the usual case: a plain copy
-        return;
-    }
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(rect(), *m_background);
-}

@@ -49,12 +49,6 @@ CDDload::CDDload(QWidget* parent)
 
 CDDload::~CDDload() { m_task.Shutdown(); }
 
-void CDDload::SetMainWindowHooks(std::function<void(uint8_t, std::function<void()>)> bootLoaderRestart,
-                                 std::function<void(bool)> lockOut) {
-    m_bootLoaderRestart = std::move(bootLoaderRestart);
-    m_mainLockOut = std::move(lockOut);
-}
-
 void CDDload::SelectServo(uint8_t id) {
     CPage::SelectServo(id);
     m_id = id;
@@ -110,8 +104,8 @@ void CDDload::OnRestart() {
         const uint8_t request = CUploadTask::kRequest;
         if (Command()) Command()->SendBlock(&request, 1);
     };
-    if (m_bootLoaderRestart)
-        m_bootLoaderRestart(id, request);
+    if (m_host)
+        m_host->BootLoaderRestart(id, request);
     else
         request();
 }
@@ -146,7 +140,7 @@ void CDDload::UpgradeStep() {
 
 void CDDload::LockOut(bool enabled) {
     for (QPushButton* button : {m_restart, m_upgrade, m_browse, m_factoryReset, m_clear}) button->setEnabled(enabled);
-    if (m_mainLockOut) m_mainLockOut(enabled);
+    if (m_host) m_host->UploadLockOut(enabled);
 }
 
 // The bar's bounds are 16-bit: beyond 65535 blocks the steps are scaled to fit, and a step past

@@ -7,12 +7,12 @@
 #include <QPushButton>
 #include <QString>
 #include <QTimer>
-#include <functional>
 #include <string>
 
 #include "CPage.h"
 #include "CUiInvoker.h"
 #include "CUploadTask.h"
+#include "IFirmwareHost.h"
 
 // The Download page: restarts a servo into its boot loader, logs every byte that arrives (as
 // text in the GBK code page, or as hexadecimal pairs), uploads a firmware file with XMODEM-CRC
@@ -26,10 +26,8 @@ public:
     explicit CDDload(QWidget* parent);
     ~CDDload() override;
 
-    // The main window's part: its boot-loader restart (which calls its second argument once the
-    // port is open at the boot loader's rate), and the lock-out of its own buttons.
-    void SetMainWindowHooks(std::function<void(uint8_t, std::function<void()>)> bootLoaderRestart,
-                            std::function<void(bool)> lockOut);
+    // The main window's part: the boot-loader restart and the lock-out of its own buttons.
+    void SetHost(IFirmwareHost* host) { m_host = host; }
 
     void SelectServo(uint8_t id) override;
     void OnServoByte(uint8_t byte) override;
@@ -76,8 +74,7 @@ private:
     std::string m_log;  // the master copy, narrow (GBK) text
     int64_t m_progressBlocks = 0;
     int64_t m_progressSteps = 0;
-    std::function<void(uint8_t, std::function<void()>)> m_bootLoaderRestart;
-    std::function<void(bool)> m_mainLockOut;
+    IFirmwareHost* m_host = nullptr;
     CUploadTask::Flags m_flags;
     CUiInvoker m_ui{this};
     CUploadTask m_task;

@@ -1,0 +1,69 @@
+#include "CBootLoaderRestart.h"
+
+#include <QComboBox>
+#include <QTimer>
+
+#include "CPortControl.h"
+#include "CServoCmd.h"
+#include "ServoPacket.h"
+#include "TextPairs.h"
+
+namespace {
+
+constexpr int kBootLoaderRate = 9600;
+constexpr std::chrono::milliseconds kBootPacketDelay{100};  // after the open at the servo's rate
+constexpr std::chrono::milliseconds kBootWritten{10};       // after the writer took the packet
+constexpr std::chrono::milliseconds kTakenPoll{2};
+constexpr std::chrono::seconds kTakenLimit{1};
+
+}  // namespace
+
+CBootLoaderRestart::CBootLoaderRestart(CServoCmd& cmd, CPortControl& port, QComboBox* rateBox, QObject* parent)
+    : QObject(parent), m_cmd(cmd), m_port(port), m_rateBox(rateBox) {}
+
+void CBootLoaderRestart::ClosePort() {
+    if (m_cmd.IsOpen()) m_port.SetButton(TextPairs::kOpen);
+    m_port.CloseIfOpen();
+}
+
+bool CBootLoaderRestart::OpenAt(int rate) {
+    if (!m_port.Open(rate)) {
+        m_port.ShowOpenFailure(QStringLiteral("Failed to open serial port"));
+        return false;
+    }
+    return true;
+}
+
+void CBootLoaderRestart::Start(uint8_t id, int rate, std::function<void()> reopened) {
+    ClosePort();
+    if (!OpenAt(rate)) return;
+    m_rateBox->setEditText(QString::number(1000000));
+    const uint64_t session = m_cmd.Session();
+    QTimer::singleShot(kBootPacketDelay, this, [=, this] {
+        if (m_cmd.Session() != session || !m_cmd.IsOpen()) return;
+        m_cmd.SendPacket(id, ServoPacket::kBoot, {});
+        m_port.SetButton(TextPairs::kClose);
+        // The restart packet must be on the line before the port closes: the writer takes one
+        // block per 10 ms, later on a busy machine; a block it has taken is written.
+        AfterBlocksTaken(session, std::chrono::steady_clock::now() + kTakenLimit, [=, this] {
+            QTimer::singleShot(kBootWritten, this, [=, this] {
+                if (m_cmd.Session() != session) return;
+                ClosePort();
+                if (!OpenAt(kBootLoaderRate)) return;
+                m_port.SetButton(TextPairs::kClose);
+                m_rateBox->setEditText(QString::number(kBootLoaderRate));
+                if (reopened) reopened();
+            });
+        });
+    });
+}
+
+void CBootLoaderRestart::AfterBlocksTaken(uint64_t session, std::chrono::steady_clock::time_point limit,
+                                          std::function<void()> then) {
+    if (m_cmd.Session() != session) return;
+    if (m_cmd.QueuedBlocks() == 0 || std::chrono::steady_clock::now() >= limit) {
+        then();
+        return;
+    }
+    QTimer::singleShot(kTakenPoll, this, [=, this] { AfterBlocksTaken(session, limit, then); });
+}

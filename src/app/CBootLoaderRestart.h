@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+class CPortControl;
+class CServoCmd;
+class QComboBox;
+
+// Restarts a servo into its boot loader: opens the port at the servo's rate, sends the boot packet
+// once the writer has started, and reopens the port at the boot loader's 9600 baud once the packet
+// is on the line. The steps are paced by timers, so the window answers meanwhile; a port closed or
+// reopened by the user in between ends the restart.
+class CBootLoaderRestart : public QObject {
+public:
+    // rateBox shows the rate the port is open at.
+    CBootLoaderRestart(CServoCmd& cmd, CPortControl& port, QComboBox* rateBox, QObject* parent);
+
+    // Calls reopened once the port is open at 9600 baud.
+    void Start(uint8_t id, int rate, std::function<void()> reopened);
+
+private:
+    // Calls then once the writer has taken every queued block (or after limit), on the UI thread,
+    // unless the port's session has changed meanwhile.
+    void AfterBlocksTaken(uint64_t session, std::chrono::steady_clock::time_point limit, std::function<void()> then);
+    void ClosePort();
+    bool OpenAt(int rate);
+
+    CServoCmd& m_cmd;
+    CPortControl& m_port;
+    QComboBox* m_rateBox;
+};

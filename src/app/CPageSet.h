@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+class CPage;
+class CServoCmd;
+class IFirmwareHost;
+class IServoListOwner;
+class QWidget;
+
+// The main window's six pages. Each is built when first needed (shown, or asked for), which keeps
+// the start-up short. The current page receives the bus's bytes while it is shown.
+class CPageSet {
+public:
+    enum PageNumber { kControl = 1, kDemo = 2, kLimit = 3, kCurve = 4, kDownload = 6, kVersion = 7 };
+
+    CPageSet(QWidget* window, CServoCmd& cmd, IServoListOwner& listOwner, IFirmwareHost& firmwareHost);
+    // Deletes the pages (an upload task stops with its page).
+    ~CPageSet();
+    CPageSet(const CPageSet&) = delete;
+    CPageSet& operator=(const CPageSet&) = delete;
+
+    // The page of that number, built when first asked for; null for no page.
+    CPage* Page(int number);
+    // The page if it has been built, else null (never builds it).
+    CPage* Built(int number) const;
+    int Current() const { return m_current; }
+    // Hides the other pages first (which stops what they run), then builds (the first time) and
+    // shows the page of that number and hands it the bus's bytes. Not a page number: nothing.
+    void Switch(int number);
+    // The servo picked in the list, for the pages that work on one (all but the Demo page); pages
+    // built later start with it.
+    void SelectServo(uint8_t id);
+
+private:
+    CPage* Build(int number);
+
+    QWidget* m_window;
+    CServoCmd& m_cmd;
+    IServoListOwner& m_listOwner;
+    IFirmwareHost& m_firmwareHost;
+    std::array<CPage*, kVersion + 1> m_pages{};  // index 0 and the unused numbers stay null
+    std::optional<uint8_t> m_selectedServo;
+    int m_current = kControl;
+};
