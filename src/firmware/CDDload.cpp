@@ -7,19 +7,34 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
+#include <utility>
 
 #include "BoxText.h"
 #include "CServoCmd.h"
+#include "FirmwareFile.h"
 #include "NarrowText.h"
 #include "ServoPacket.h"
+#include "TextPairs.h"
 
 namespace {
 
 constexpr int kTemplate = 137;
 constexpr int kPicture = 190;
 constexpr int kMaxBarRange = 65535;  // the bar's bounds are 16-bit
+constexpr size_t kLogLimit = 256 * 1024;  // past it, the oldest quarter goes
+constexpr int kLogFrameMs = 16;
+constexpr CTextPair kUploadSucceeded{"Blocks acknowledged: %1 of %2, end confirmed. Upload succeeded.",
+                                     "已确认 %1/%2 块，结束已确认。下载成功。"};
+constexpr CTextPair kUploadFailed{"Blocks acknowledged: %1 of %2. Upload failed.", "已确认 %1/%2 块。下载失败。"};
+constexpr CTextPair kNoBootLoader{"The boot loader did not answer the download requests.", "引导程序未应答下载请求。"};
+constexpr CTextPair kEndUnanswered{"The boot loader did not confirm the end of the upload.", "引导程序未确认下载结束。"};
+constexpr CTextPair kAfterFailure{
+    "The transfer was ended (EOT): press Restart, then Upgrade again, before switching the servo off.",
+    "传输已结束（EOT）：请先按“重启”，再按“升级”重新下载，然后再关闭舵机电源。"};
 
 QString FromNarrow(const std::string& narrow) {
     return QString::fromStdString(NarrowText::ToUtf8(narrow));
@@ -29,6 +44,8 @@ QString FromNarrow(const std::string& narrow) {
 
 CDDload::CDDload(QWidget* parent)
     : CPage(kTemplate, kPicture, parent), m_task(m_flags, *this, m_ui) {
+    m_logFrame.setSingleShot(true);
+    connect(&m_logFrame, &QTimer::timeout, this, &CDDload::ShowLog);
     m_upgradeStep.setSingleShot(true);
     connect(&m_upgradeStep, &QTimer::timeout, this, &CDDload::UpgradeStep);
     Boxes()
@@ -57,7 +74,7 @@ void CDDload::SelectServo(uint8_t id) {
 
 void CDDload::OnServoByte(uint8_t byte) {
     if (byte == CUploadTask::kAck)
-        m_flags.ack.store(1);
+        m_flags.NoteAck();
     else if (byte == CUploadTask::kReady)
         m_flags.ready.store(1);
     if (m_hexDisplay) {
@@ -67,14 +84,36 @@ void CDDload::OnServoByte(uint8_t byte) {
     } else if (byte != 0x00 && byte != 0xFF) {
         m_log += static_cast<char>(byte);
     }
-    m_logView = FromNarrow(m_log);
-    RefreshBoxes();
+    if (!m_logFrame.isActive()) m_logFrame.start(kLogFrameMs);
+}
+
+void CDDload::AppendLog(const std::string& narrow) {
+    m_log += narrow;
     ShowLog();
 }
 
-// Replacing the text resets the view to its top: bring the newest text into view instead.
+// Only the new text is converted and appended; a character whose second byte is still to come
+// waits for it. Past the limit the oldest part goes and the rest is shown afresh.
 void CDDload::ShowLog() {
-    auto* bar = m_logBox->verticalScrollBar();
+    m_logFrame.stop();
+    if (m_log.size() > kLogLimit) {
+        const size_t cut = NarrowText::CharacterStart(m_log, m_log.size() - kLogLimit * 3 / 4);
+        m_log.erase(0, cut);
+        m_shown = NarrowText::WholeLength(m_log);
+        m_logView = FromNarrow(m_log.substr(0, m_shown));
+        m_logBox->setPlainText(m_logView);
+    } else {
+        const std::string_view fresh = std::string_view(m_log).substr(m_shown);
+        const size_t whole = NarrowText::WholeLength(fresh);
+        if (whole == 0) return;
+        const QString text = FromNarrow(std::string(fresh.substr(0, whole)));
+        m_shown += whole;
+        m_logView += text;
+        QTextCursor end(m_logBox->document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(text);
+    }
+    auto* bar = m_logBox->verticalScrollBar();  // the newest text in view
     bar->setValue(bar->maximum());
 }
 
@@ -85,9 +124,16 @@ void CDDload::OnBrowse() {
     m_pathBox->setText(path);
 }
 
-void CDDload::OnClear() {
-    m_logView.clear();
+void CDDload::ClearLog() {
+    m_logFrame.stop();
     m_log.clear();
+    m_logView.clear();
+    m_shown = 0;
+    m_logBox->clear();
+}
+
+void CDDload::OnClear() {
+    ClearLog();
     RefreshBoxes();
     ProgressSetUp(0);
 }
@@ -99,8 +145,7 @@ void CDDload::OnClear() {
 void CDDload::OnRestart() {
     const uint8_t id = static_cast<uint8_t>(BoxText::Int(m_idBox->text()).value_or(0) & 0xFF);
     auto request = [this] {
-        m_log.clear();
-        m_logView.clear();  // the view keeps its text until the next byte arrives
+        ClearLog();
         const uint8_t request = CUploadTask::kRequest;
         if (Command()) Command()->SendBlock(&request, 1);
     };
@@ -117,11 +162,21 @@ void CDDload::OnFactoryReset() {
 
 // Two download requests 100 ms apart, then the upload task; the pauses run on a timer, not on
 // the UI thread.
+// The image is read whole first: a file that cannot be one gets its reason and the failure text,
+// and nothing is sent.
 void CDDload::OnUpgrade() {
     if (!Command()) return;
     LockOut(false);
     ReadBoxes();
-    m_flags.ack.store(0);
+    FirmwareFile::Image image = FirmwareFile::Read(m_path.toStdString());
+    if (!image.Ok()) {
+        AppendLog(NarrowText::FromUtf8(FirmwareFile::Describe(image) + "\n"));
+        AppendFailureText();
+        LockOut(true);
+        return;
+    }
+    m_image = std::move(image.bytes);
+    m_flags.lastAck.store(0);
     m_flags.ready.store(0);
     m_requestsLeft = kUpgradeRequests;
     UpgradeStep();
@@ -135,7 +190,7 @@ void CDDload::UpgradeStep() {
         m_upgradeStep.start(kRequestPauseMs);
         return;
     }
-    m_task.Start(Command()->Sibling(), m_path.toStdString(), m_attempts);
+    m_task.Start(Command()->Sibling(), std::exchange(m_image, {}), m_attempts);
 }
 
 void CDDload::LockOut(bool enabled) {
@@ -159,8 +214,17 @@ void CDDload::ProgressStep() {
     m_progress->setValue(static_cast<int>(std::min(value, range)));
 }
 
-void CDDload::AppendFailureText() {
-    m_log += NarrowText::FromUtf8("下载失败");
-    m_logView = FromNarrow(m_log);
-    m_logBox->setPlainText(m_logView);
+void CDDload::AppendFailureText() { AppendLog(NarrowText::FromUtf8("下载失败")); }
+
+// One line that says how the upload ended, on a line of its own after the failure text.
+void CDDload::Finished(const CXmodemUpload::Outcome& outcome) {
+    using Outcome = CXmodemUpload::Outcome;
+    QString text;
+    if (outcome.stage == Outcome::kNoBootLoader) text = TextPairs::Text(kNoBootLoader) + QLatin1Char('\n');
+    if (outcome.stage == Outcome::kEndUnanswered) text = TextPairs::Text(kEndUnanswered) + QLatin1Char('\n');
+    text += TextPairs::Text(outcome.Succeeded() ? kUploadSucceeded : kUploadFailed)
+                .arg(outcome.acknowledged)
+                .arg(outcome.blocks);
+    if (outcome.stage == Outcome::kBlockUnanswered) text += QLatin1Char('\n') + TextPairs::Text(kAfterFailure);
+    AppendLog(NarrowText::FromUtf8(("\n" + text + "\n").toStdString()));
 }

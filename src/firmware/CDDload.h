@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTimer>
 #include <string>
+#include <vector>
 
 #include "CPage.h"
 #include "CUiInvoker.h"
@@ -17,7 +18,9 @@
 // The Download page: restarts a servo into its boot loader, logs every byte that arrives (as
 // text in the GBK code page, or as hexadecimal pairs), uploads a firmware file with XMODEM-CRC
 // and restores factory values. It has no reply assembler: the boot loader's 'C' and ACK bytes
-// only raise the ready and ACK flags that the upload task polls.
+// only raise the ready flag and note the ACK's time for the upload task. A received byte changes
+// the log only, never a box the user may be typing in. The log shows what arrives at most once a
+// frame, appending only the new text, and keeps the last 256 KiB.
 class CDDload : public CPage, private CUploadTask::Host {
     Q_OBJECT
 public:
@@ -33,7 +36,9 @@ public:
     void OnServoByte(uint8_t byte) override;
     IServoReceiver* Receiver() override { return this; }
 
+    // The log as received (narrow text), and as shown.
     const std::string& LogText() const { return m_log; }
+    QString ShownLog() const { return m_logBox->toPlainText(); }
     const CUploadTask::Flags& Flags() const { return m_flags; }
     // From the press of "Upgrade" (its two requests) to the end of the upload task.
     bool Uploading() const { return m_upgradeStep.isActive() || m_task.Running(); }
@@ -41,17 +46,21 @@ public:
 private:
     void OnBrowse();
     void OnClear();
+    void ClearLog();
     void OnRestart();
     void OnUpgrade();
     void UpgradeStep();
     void OnFactoryReset();
+    // Shows what the log has received since it was last shown.
     void ShowLog();
+    void AppendLog(const std::string& narrow);
 
     // CUploadTask::Host
     void LockOut(bool enabled) override;
     void ProgressSetUp(int64_t blocks) override;
     void ProgressStep() override;
     void AppendFailureText() override;
+    void Finished(const CXmodemUpload::Outcome& outcome) override;
 
     // Controls of template 137.
     QLineEdit* const m_idBox = Control<QLineEdit>(1037);
@@ -72,6 +81,9 @@ private:
     QString m_logView;
     int m_hexDisplay = 0;
     std::string m_log;  // the master copy, narrow (GBK) text
+    size_t m_shown = 0;  // how much of m_log the box shows
+    QTimer m_logFrame;   // single shot: shows the log's new text
+    std::vector<uint8_t> m_image;  // read at "Upgrade", handed to the upload task
     int64_t m_progressBlocks = 0;
     int64_t m_progressSteps = 0;
     IFirmwareHost* m_host = nullptr;

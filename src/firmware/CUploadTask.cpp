@@ -7,11 +7,10 @@ CUploadTask::CUploadTask(Flags& flags, Host& host, CUiInvoker& ui) : CUploadTask
 CUploadTask::CUploadTask(Flags& flags, Host& host, CUiInvoker& ui, Pacing pacing)
     : CXmodemUpload(flags, m_forwarder, ui, pacing), m_forwarder(host, ui) {}
 
-void CUploadTask::Start(CBusSender bus, std::string path, int attempts) {
+void CUploadTask::Start(CBusSender bus, std::vector<uint8_t> image, int attempts) {
     Shutdown();
-    m_bus.emplace(std::move(bus));
-    CXmodemUpload::Start([this](const uint8_t* bytes, int length) { m_bus->SendBlock(bytes, length); },
-                         std::move(path), attempts);
+    m_line.emplace(std::move(bus));
+    CXmodemUpload::Start(*m_line, std::move(image), attempts);
 }
 
 void CUploadTask::Forwarder::LockOut(bool enabled) {
@@ -28,4 +27,8 @@ void CUploadTask::Forwarder::ProgressStep() {
 
 void CUploadTask::Forwarder::AppendFailureText() {
     m_ui.Call([this] { m_host.AppendFailureText(); });
+}
+
+void CUploadTask::Forwarder::Finished(const Outcome& outcome) {
+    m_ui.Call([this, outcome] { m_host.Finished(outcome); });
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <optional>
-#include <string>
+#include <vector>
 
 #include "CBusSender.h"
 #include "CXmodemUpload.h"
@@ -10,7 +10,7 @@ class CUiInvoker;
 
 // The upload task of the Download page: the XMODEM-CRC upload engine on its own thread, whose
 // window changes each run on the UI thread while the upload waits (a synchronous call). The
-// engine never reads the port: the page's byte handler raises the ACK and ready flags.
+// engine never reads the port: the page's byte handler notes the ACKs and raises the ready flag.
 class CUploadTask : public CXmodemUpload {
 public:
     // host is called on the UI thread.
@@ -18,13 +18,14 @@ public:
     CUploadTask(Flags& flags, Host& host, CUiInvoker& ui, Pacing pacing);
     ~CUploadTask() { Shutdown(); }  // before the forwarder goes
 
-    // Starts the upload (an upload still running is cancelled first); its bytes go out through
-    // bus, the task's own handle, whose waiting blocks are dropped when the upload is cancelled.
-    void Start(CBusSender bus, std::string path, int attempts);
+    // Starts the upload of image (an upload still running is cancelled first); its bytes go out
+    // through bus, the task's own handle, whose waiting blocks are dropped when the upload is
+    // cancelled.
+    void Start(CBusSender bus, std::vector<uint8_t> image, int attempts);
     // Ends the upload at its next wait and joins it (program end).
     void Shutdown() {
         Cancel();
-        if (m_bus) m_bus->Drop();
+        if (m_line) m_line->bus.Drop();
     }
 
 private:
@@ -36,12 +37,20 @@ private:
         void ProgressSetUp(int64_t blocks) override;
         void ProgressStep() override;
         void AppendFailureText() override;
+        void Finished(const Outcome& outcome) override;
 
     private:
         Host& m_host;
         CUiInvoker& m_ui;
     };
+    // The engine's line: the task's handle on the port.
+    struct BusLine : Line {
+        explicit BusLine(CBusSender sender) : bus(std::move(sender)) {}
+        void Send(const uint8_t* bytes, int length) override { bus.SendBlock(bytes, length); }
+        size_t Waiting() const override { return bus.Waiting(); }
+        CBusSender bus;
+    };
     // Constructed after the engine, which only keeps a reference until an upload starts.
     Forwarder m_forwarder;
-    std::optional<CBusSender> m_bus;  // replaced only while no upload runs
+    std::optional<BusLine> m_line;  // replaced only while no upload runs
 };

@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdint>
 
 namespace NarrowText {
 
@@ -40,5 +41,22 @@ std::string Convert(const char* to, const char* from, std::string_view in,
 std::string ToUtf8(std::string_view gbk) { return Convert("UTF-8", "GBK", gbk, "\xEF\xBF\xBD"); }
 
 std::string FromUtf8(std::string_view utf8) { return Convert("GBK//TRANSLIT", "UTF-8", utf8, "?"); }
+
+size_t WholeLength(std::string_view gbk) {
+    size_t at = 0;
+    while (at < gbk.size()) {
+        const auto byte = static_cast<uint8_t>(gbk[at]);
+        const size_t length = byte >= 0x81 && byte <= 0xFE ? 2 : 1;
+        if (at + length > gbk.size()) break;
+        at += length;
+    }
+    return at;
+}
+
+size_t CharacterStart(std::string_view gbk, size_t from) {
+    for (size_t at = from; at < gbk.size(); ++at)
+        if (at == 0 || static_cast<uint8_t>(gbk[at - 1]) < 0x40) return at;
+    return gbk.size();
+}
 
 }  // namespace NarrowText

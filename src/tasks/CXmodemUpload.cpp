@@ -1,9 +1,6 @@
 #include "CXmodemUpload.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 
 #include "Crc16Xmodem.h"
@@ -11,16 +8,8 @@
 namespace {
 
 constexpr int kHitsNeeded = 3;
-
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-
-// A directory opens for reading too, and reports a length of 2^63 - 1: no firmware file.
-bool IsRegularFile(FILE* file) {
-    struct stat info {};
-    return ::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode);
-}
+constexpr int kTakenPollMs = 1;
+constexpr std::chrono::seconds kTakenLimit{2};  // the writer takes a block within ~10 ms
 
 }  // namespace
 
@@ -30,8 +19,8 @@ CXmodemUpload::CXmodemUpload(Flags& flags, Host& host, IWorkerWaits& waits)
 CXmodemUpload::CXmodemUpload(Flags& flags, Host& host, IWorkerWaits& waits, Pacing pacing)
     : m_flags(flags), m_host(host), m_pacing(pacing), m_worker(waits) {}
 
-void CXmodemUpload::Start(Queue queue, std::string path, int attempts) {
-    m_worker.Start([this, queue = std::move(queue), path = std::move(path), attempts] { Run(queue, path, attempts); });
+void CXmodemUpload::Start(Line& line, std::vector<uint8_t> image, int attempts) {
+    m_worker.Start([this, &line, image = std::move(image), attempts] { Run(line, image, attempts); });
 }
 
 void CXmodemUpload::Seal(Block& block, uint8_t number) {
@@ -43,11 +32,11 @@ void CXmodemUpload::Seal(Block& block, uint8_t number) {
     block[4 + kBlockSize] = static_cast<uint8_t>(crc & 0xFF);
 }
 
-bool CXmodemUpload::Handshake(const Queue& queue, int attempts) {
+bool CXmodemUpload::Handshake(Line& line, int attempts) {
     int hits = 0;
     for (int i = 0; i < attempts && !Cancelled(); ++i) {
         m_flags.ready.store(0);
-        queue(&kRequest, 1);
+        line.Send(&kRequest, 1);
         m_worker.Pause(m_pacing.attemptMs);
         if (m_flags.ready.load() && ++hits >= kHitsNeeded) break;
     }
@@ -55,57 +44,68 @@ bool CXmodemUpload::Handshake(const Queue& queue, int attempts) {
     return m_flags.ready.load() != 0;
 }
 
-bool CXmodemUpload::WaitForAck() {
-    m_worker.Pause(m_pacing.blockPauseMs);
-    for (int poll = 0; !m_flags.ack.load(); ++poll) {
+// The bytes cannot be answered before the port's writer took them, which it did after the last
+// moment they were seen waiting. (Their time on the wire is not counted: pseudo-terminals and
+// some adapters pass bytes on faster than the line rate says.)
+bool CXmodemUpload::SendAndAwaitAck(Line& line, const uint8_t* bytes, int length) {
+    const Clock::time_point sent = Clock::now();
+    const Clock::time_point deadline = sent + kTakenLimit;
+    line.Send(bytes, length);
+    Clock::time_point waiting = sent;
+    for (;;) {
+        const Clock::time_point before = Clock::now();
+        if (line.Waiting() == 0) break;
+        waiting = before;
+        if (Cancelled() || before >= deadline) break;
+        m_worker.Pause(kTakenPollMs);
+    }
+    const int64_t earliest = waiting.time_since_epoch().count();
+    auto answered = [&] { return m_flags.lastAck.load() >= earliest; };
+
+    m_worker.PauseUntil(sent + std::chrono::milliseconds(m_pacing.blockPauseMs));
+    for (int poll = 0; !answered(); ++poll) {
         if (poll == m_pacing.ackPolls || Cancelled()) return false;
         m_worker.Pause(m_pacing.ackPollMs);
     }
     return true;
 }
 
-void CXmodemUpload::Run(const Queue& queue, const std::string& path, int attempts) {
-    std::unique_ptr<FILE, FileCloser> file;
-    if (!path.empty() && Handshake(queue, attempts < 0 ? 0 : attempts)) {
-        file.reset(std::fopen(path.c_str(), "rb"));
-        if (file && !IsRegularFile(file.get())) file.reset();
-    }
-    if (!file) {
+void CXmodemUpload::Run(Line& line, const std::vector<uint8_t>& image, int attempts) {
+    Outcome outcome;
+    outcome.blocks = (static_cast<int64_t>(image.size()) + kBlockSize - 1) / kBlockSize;
+    if (image.empty() || !Handshake(line, attempts < 0 ? 0 : attempts)) {
         // Nothing was sent: say so, or the user cannot tell.
         m_host.AppendFailureText();
+        if (!image.empty()) m_host.Finished(outcome);
         m_host.LockOut(true);
         return;
     }
-    std::fseek(file.get(), 0, SEEK_END);
-    const int64_t length = std::max<int64_t>(0, std::ftell(file.get()));
-    std::rewind(file.get());
-    m_host.ProgressSetUp(length / kBlockSize);
+    m_host.ProgressSetUp(static_cast<int64_t>(image.size()) / kBlockSize);
 
     // One buffer for the whole upload: a short last block keeps the previous block's bytes
-    // after the end of the file (a new buffer holds XMODEM's filler, 0x1A).
+    // after the end of the image (a new buffer holds XMODEM's filler, 0x1A).
     auto block = std::make_unique<Block>();
     block->fill(0x1A);
     uint8_t number = 1;
-    int64_t sent = 0;
-    bool timedOut = false;
-    while (sent < length) {
-        m_flags.ack.store(0);
-        (void)std::fread(block->data() + 3, 1, kBlockSize, file.get());
-        Seal(*block, number);
-        queue(block->data(), static_cast<int>(block->size()));
-        ++number;
-        sent += kBlockSize;
-        if (!WaitForAck()) {
-            timedOut = true;
-            break;
-        }
+    outcome.stage = Outcome::kBlockUnanswered;
+    for (size_t at = 0; at < image.size(); at += kBlockSize) {
+        const size_t length = std::min<size_t>(kBlockSize, image.size() - at);
+        std::copy_n(image.begin() + static_cast<std::ptrdiff_t>(at), length, block->begin() + 3);
+        Seal(*block, number++);
+        if (!SendAndAwaitAck(line, block->data(), static_cast<int>(block->size()))) break;
+        ++outcome.acknowledged;
         m_host.ProgressStep();
     }
-    if (timedOut) {
+    if (outcome.acknowledged < outcome.blocks) {
         m_host.ProgressSetUp(0);
         m_host.AppendFailureText();
+        line.Send(&kEot, 1);  // the boot loader expects the end even after a failure
+    } else if (SendAndAwaitAck(line, &kEot, 1)) {
+        outcome.stage = Outcome::kDone;
+    } else {
+        outcome.stage = Outcome::kEndUnanswered;
+        m_host.AppendFailureText();
     }
-    queue(&kEot, 1);
-    file.reset();
+    m_host.Finished(outcome);
     m_host.LockOut(true);
 }

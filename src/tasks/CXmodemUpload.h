@@ -2,18 +2,21 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <string>
+#include <vector>
 
 #include "CWorkerThread.h"
 
-// The upload engine: sends a firmware file to a servo's boot loader with XMODEM-CRC on a thread of
-// its own. It opens the exchange itself (download request bytes 0x64, counting the attempts that
-// saw a 0x43), then sends 133-byte blocks, each paced by 300 ms and waited for up to 501 x 10 ms,
-// never retransmitting, and always ends with EOT. It never reads the port: whoever receives the
-// boot loader's bytes raises the ACK and ready flags it polls. Plain C++: the GUI's upload task
-// hands its host calls to the UI thread.
+// The upload engine: sends a firmware image to a servo's boot loader with XMODEM-CRC on a thread
+// of its own. It opens the exchange itself (download request bytes 0x64, counting the attempts
+// that saw a 0x43), then sends 133-byte blocks, each paced by 300 ms and waited for up to
+// 501 x 10 ms, never retransmitting, and always ends with EOT, whose answer it waits for too.
+// An ACK counts for a block only when it arrived after the port's writer took the block: line
+// noise before that, or an ACK meant for an earlier block, is not an answer. It never reads the port: whoever receives the boot loader's bytes notes the
+// ACK's time and raises the ready flag it polls. Plain C++: the GUI's upload task hands its host
+// calls to the UI thread.
 class CXmodemUpload {
 public:
     static constexpr uint8_t kRequest = 0x64;  // 'd'
@@ -23,6 +26,16 @@ public:
     static constexpr uint8_t kEot = 0x04;
     static constexpr int kBlockSize = 128;
     using Block = std::array<uint8_t, 3 + kBlockSize + 2>;
+    using Clock = std::chrono::steady_clock;
+
+    // How an upload ended.
+    struct Outcome {
+        enum Stage { kNoBootLoader, kBlockUnanswered, kEndUnanswered, kDone };
+        Stage stage = kNoBootLoader;
+        int64_t blocks = 0;        // in the image
+        int64_t acknowledged = 0;  // blocks whose ACK counted
+        bool Succeeded() const { return stage == kDone; }
+    };
 
     // What the upload changes on its window; called on the upload's thread, in order.
     class Host {
@@ -34,11 +47,24 @@ public:
         virtual void ProgressSetUp(int64_t blocks) = 0;
         virtual void ProgressStep() = 0;
         virtual void AppendFailureText() = 0;
+        // The last word of every upload that had an image, before the lock-out ends.
+        virtual void Finished(const Outcome& outcome) = 0;
+    };
+
+    // Where the bytes go: the port's write queue.
+    class Line {
+    public:
+        virtual ~Line() = default;
+        virtual void Send(const uint8_t* bytes, int length) = 0;
+        // The blocks sent that the port's writer has not taken yet.
+        virtual size_t Waiting() const = 0;
     };
 
     struct Flags {
-        std::atomic<int> ack{0};
+        // When the last ACK arrived (steady clock, ns since its epoch; 0 = none yet).
+        std::atomic<int64_t> lastAck{0};
         std::atomic<int> ready{0};
+        void NoteAck(Clock::time_point when = Clock::now()) { lastAck.store(when.time_since_epoch().count()); }
     };
 
     // The boot loader's pacing; tests shorten it.
@@ -49,15 +75,13 @@ public:
         int ackPolls = 501;
     };
 
-    // Where the bytes go: the port's write queue.
-    using Queue = std::function<void(const uint8_t* bytes, int length)>;
-
     CXmodemUpload(Flags& flags, Host& host, IWorkerWaits& waits);
     CXmodemUpload(Flags& flags, Host& host, IWorkerWaits& waits, Pacing pacing);
 
-    // Starts the upload with its own copies of the path and the number of attempts (a negative
-    // number counts as 0). The previous upload must have ended (its buttons are locked out).
-    void Start(Queue queue, std::string path, int attempts);
+    // Starts the upload of image (read whole beforehand) with its own copy of it and of the
+    // number of attempts (a negative number counts as 0). line must outlive the upload. The
+    // previous upload must have ended (its buttons are locked out).
+    void Start(Line& line, std::vector<uint8_t> image, int attempts);
     bool Running() const { return m_worker.Running(); }
     // Ends the upload at its next wait and joins it (program end).
     void Cancel() { m_worker.Cancel(); }
@@ -66,10 +90,11 @@ public:
     static void Seal(Block& block, uint8_t number);
 
 private:
-    void Run(const Queue& queue, const std::string& path, int attempts);
-    bool Handshake(const Queue& queue, int attempts);
-    // True when the ACK came within the block pause + the ACK polls.
-    bool WaitForAck();
+    void Run(Line& line, const std::vector<uint8_t>& image, int attempts);
+    bool Handshake(Line& line, int attempts);
+    // Sends bytes and waits for an ACK that came after they reached the other end: true when it
+    // came within the pause + the ACK polls.
+    bool SendAndAwaitAck(Line& line, const uint8_t* bytes, int length);
     bool Cancelled() const { return m_worker.Cancelled(); }
 
     Flags& m_flags;

@@ -23,7 +23,7 @@ bool EndsItsOwnWay(SimShell& shell, Task task) {
         case Task::kUpload: {
             CDDload* page = UploadSupport::DownloadPage(dlg);
             return SimShell::RunUntil([&] { return !page->Uploading(); }, 30000) &&
-                   UploadSupport::EndsWithFailure(page->LogText());
+                   UploadSupport::ReportsFailure(page->LogText());
         }
         default:
             return true;

@@ -68,9 +68,11 @@ inline const std::string& FailureText() {
     return text;
 }
 
-inline bool EndsWithFailure(const std::string& log) {
-    return log.size() >= FailureText().size() &&
-           log.compare(log.size() - FailureText().size(), std::string::npos, FailureText()) == 0;
+// The failure text, then the closing line that says so; never a success.
+inline bool ReportsFailure(const std::string& log) {
+    const size_t failed = log.find(FailureText());
+    return failed != std::string::npos && log.find("Upload failed.", failed) != std::string::npos &&
+           log.find("succeeded") == std::string::npos;
 }
 
 }  // namespace UploadSupport

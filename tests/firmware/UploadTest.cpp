@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -142,7 +144,6 @@ private slots:
         QTest::addColumn<bool>("fullBar");
         QTest::newRow("128 bytes: one block") << 128 << QList<int>{1} << true;
         QTest::newRow("129 bytes: the last byte and leftovers") << 129 << QList<int>{1, 2} << true;
-        QTest::newRow("empty file: EOT alone") << 0 << QList<int>{} << false;
     }
     void BlockLayout() {
         QFETCH(int, length);
@@ -161,7 +162,45 @@ private slots:
         QVERIFY(wire.endsWithEot);
         QCOMPARE(loader.shell.bus->KeptImage(1).value_or(Bytes{}), SentData(file));  // the CRCs were good
         QCOMPARE(loader.Bar()->value(), fullBar ? loader.Bar()->maximum() : loader.Bar()->minimum());
-        if (length > 0) QCOMPARE(loader.Bar()->maximum(), 1);
+        QCOMPARE(loader.Bar()->maximum(), 1);
+        QVERIFY(!loader.Failed());
+        const QString done = QStringLiteral("Blocks acknowledged: %1 of %1, end confirmed. Upload succeeded.").arg(numbers.size());
+        QVERIFY2(loader.page->ShownLog().contains(done), qPrintable(loader.page->ShownLog()));
+    }
+
+    // The image is read whole at "Upgrade": what happens to the file afterwards changes nothing.
+    void FileShrinkingDuringTheUploadChangesNothing() {
+        Loader loader;
+        QVERIFY(loader.EnterBootLoader());
+        const Bytes file = Pattern(4 * 128);
+        const QString path = loader.File(file);
+        loader.page->Ctl<QLineEdit>(1034)->setText(path);
+        QTest::mouseClick(loader.page->Ctl<QAbstractButton>(1018), Qt::LeftButton);
+        QVERIFY(SimShell::RunUntil([&] { return loader.Sent().blocks.size() >= 1; }, 10000));
+        QFile(path).resize(10);  // a build rewriting it, a stick pulled
+        QVERIFY(SimShell::RunUntil([&] { return !loader.page->Uploading(); }, 20000));
+        Loader::Settle();
+        QCOMPARE(loader.Sent().Data(), file);
+        QCOMPARE(loader.shell.bus->KeptImage(1).value_or(Bytes{}), file);
+        QVERIFY(!loader.Failed());
+    }
+
+    // Text typed before Restart is still there when the boot loader's "C" arrives, and is used.
+    void TypedPathAndIdSurviveTheBootLoadersAnswer() {
+        Loader loader;
+        const Bytes file = Pattern(2 * 128);
+        const QString path = loader.File(file);
+        loader.page->Ctl<QLineEdit>(1034)->setText(path);  // typed, never read by a button yet
+        loader.Restart(QStringLiteral("1"));
+        QVERIFY(SimShell::RunUntil([&] { return loader.page->LogText() == "C"; }, 10000));
+        Loader::Settle();
+        QCOMPARE(loader.page->Ctl<QLineEdit>(1034)->text(), path);
+        QCOMPARE(loader.page->Ctl<QLineEdit>(1037)->text(), QStringLiteral("1"));
+        loader.shell.bus->Trace().Clear();
+        QTest::mouseClick(loader.page->Ctl<QAbstractButton>(1018), Qt::LeftButton);
+        QVERIFY(SimShell::RunUntil([&] { return !loader.page->Uploading(); }, 20000));
+        Loader::Settle();
+        QCOMPARE(loader.shell.bus->KeptImage(1).value_or(Bytes{}), file);
         QVERIFY(!loader.Failed());
     }
 
@@ -196,31 +235,44 @@ private slots:
         QCOMPARE(wire.eots, 1);
         QVERIFY(wire.endsWithEot);
         QVERIFY(loader.Failed());
+        const QString log = loader.page->ShownLog();
+        QVERIFY2(log.contains(QStringLiteral("Blocks acknowledged: 4 of 6. Upload failed.")), qPrintable(log));
+        QVERIFY(!log.contains(QStringLiteral("succeeded")));
+        QVERIFY(log.contains(QStringLiteral("EOT")));  // what the ended transfer means, and what to do
         QCOMPARE(loader.Bar()->value(), loader.Bar()->minimum());
         QVERIFY(loader.ButtonsEnabled(true));
         QCOMPARE(loader.shell.bus->KeptImage(1).value_or(Bytes{}), Bytes(file.begin(), file.begin() + 4 * 128));
     }
 
-    // Uploads that send no block: only the request bytes go out, and the log says it failed.
+    // Uploads that send no block: a file that is no image sends nothing at all, a boot loader
+    // that does not answer gets only the request bytes; the log says why and that it failed.
     void NothingSent_data() {
         QTest::addColumn<QString>("idBox");  // 1: the boot loader answers; 2: nobody does
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("attempts");
         QTest::addColumn<int>("requests");  // two from the button, the rest from the task
-        QTest::newRow("empty path") << "1" << "" << 50 << 2;
-        QTest::newRow("missing file") << "1" << "missing.bin" << 50 << 5;
-        QTest::newRow("directory") << "1" << "." << 50 << 5;
-        QTest::newRow("0 attempts: no request from the task") << "2" << "image.bin" << 0 << 2;
-        QTest::newRow("negative attempts count as 0") << "2" << "image.bin" << -3 << 2;
-        QTest::newRow("no boot loader") << "2" << "image.bin" << 4 << 6;
+        QTest::addColumn<QString>("says");
+        QTest::newRow("empty path") << "1" << "" << 50 << 0 << "No firmware file chosen";
+        QTest::newRow("missing file") << "1" << "missing.bin" << 50 << 0 << "Cannot open the firmware file";
+        QTest::newRow("directory") << "1" << "." << 50 << 0 << "not a regular file";
+        QTest::newRow("FIFO") << "1" << "pipe.bin" << 50 << 0 << "not a regular file";
+        QTest::newRow("empty file") << "1" << "empty.bin" << 50 << 0 << "is empty";
+        QTest::newRow("over 1 MiB") << "1" << "big.bin" << 50 << 0 << "larger than 1 MiB";
+        QTest::newRow("0 attempts: no request from the task") << "2" << "image.bin" << 0 << 2 << "The boot loader did not answer the download requests.";
+        QTest::newRow("negative attempts count as 0") << "2" << "image.bin" << -3 << 2 << "The boot loader did not answer the download requests.";
+        QTest::newRow("no boot loader") << "2" << "image.bin" << 4 << 6 << "The boot loader did not answer the download requests.";
     }
     void NothingSent() {
         QFETCH(QString, idBox);
         QFETCH(QString, path);
         QFETCH(int, attempts);
         QFETCH(int, requests);
+        QFETCH(QString, says);
         Loader loader;
         loader.File(Pattern(300));
+        WriteFile(loader.dir.filePath(QStringLiteral("empty.bin")), {});
+        WriteFile(loader.dir.filePath(QStringLiteral("big.bin")), Bytes(1024 * 1024 + 1, 0x5A));
+        QCOMPARE(::mkfifo(qPrintable(loader.dir.filePath(QStringLiteral("pipe.bin"))), 0600), 0);
         loader.Restart(idBox);
         Loader::Settle();
         loader.shell.bus->Trace().Clear();
@@ -232,6 +284,7 @@ private slots:
         QVERIFY(wire.blocks.empty());
         QCOMPARE(wire.eots, 0);
         QVERIFY(loader.Failed());
+        QVERIFY2(loader.page->ShownLog().contains(says), qPrintable(loader.page->ShownLog()));
         QVERIFY(loader.ButtonsEnabled(true));
     }
 

@@ -56,6 +56,9 @@ private slots:
         QCOMPARE(receiver.exitCode(), 0);
         QCOMPARE(ReadFile(received), SentData(file));
         QVERIFY(DownloadPage(dlg)->LogText().find(FailureText()) == std::string::npos);
+        // The receiver's ACK to EOT confirmed the end.
+        QVERIFY(DownloadPage(dlg)->LogText().find("Blocks acknowledged: 4 of 4, end confirmed. Upload succeeded.") !=
+                std::string::npos);
     }
 };
 
