@@ -189,8 +189,10 @@ void CVornakDlg::SyncWrite(int position, int speed) {
         m_cmd.QueueBlock(static_cast<int>(packet.size()), packet.data());
 }
 
+// An answer is handed over while the port's session it arrived in is open: it is listed with that
+// session's rate (the search names the next rate before it closes the port).
 void CVornakDlg::AddServo(int id) {
-    m_list->Add(id, m_search.CurrentBaud());
+    m_list->Add(id, static_cast<int>(m_cmd.BaudRate()));
     m_c.foundText->setText(Text(TextPairs::kFoundCount).arg(m_list->Count()));
 }
 

@@ -156,6 +156,16 @@ private slots:
         QCOMPARE(shell.dlg->Ctl<QPushButton>(1010)->text(), QStringLiteral("Close"));
     }
 
+    // The high IDs answer late in each rate's ID loop, during the pause before the port closes:
+    // each is listed with the rate of the session it answered in, not the next rate's.
+    void AllRatesListsHighIdsAtTheRateTheyAnsweredAt() {
+        SimShell shell({"3@1000000", "230@500000", "250@115200", "253@57600"});
+        StartSearch(shell, false, true);
+        QVERIFY(SimShell::RunUntil([&] { return Finished(*shell.dlg); }, 90000));
+        QCOMPARE(ListOf(*shell.dlg), (Listed{{3, 1000000}, {230, 500000}, {250, 115200}, {253, 57600}}));
+        QCOMPARE(shell.dlg->Command().BaudRate(), 57600u);
+    }
+
     void AllRatesThatFindsNothingEndsAt1000000() {
         SimShell shell({});
         StartSearch(shell, false, true);
