@@ -1,8 +1,5 @@
 #include "CPortMap.h"
 
-#include <fcntl.h>
-#include <linux/serial.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,20 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "SysfsTty.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-// A ttyS device node exists for every possible 8250 port; only those with a known UART type
-// have a port behind them.
-bool UartPresent(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct serial_struct info {};
-    bool present = ::ioctl(fd, TIOCGSERIAL, &info) == 0 && info.type != PORT_UNKNOWN;
-    ::close(fd);
-    return present;
-}
 
 // Devices named prefix<digits> in dir, in natural number order.
 std::vector<std::string> NumberedDevices(const std::string& dir, const std::string& prefix) {
@@ -45,26 +33,30 @@ std::vector<std::string> NumberedDevices(const std::string& dir, const std::stri
 
 }  // namespace
 
-CPortMap::CPortMap() : CPortMap(DefaultPortDirectory(), "/dev", UartPresent) {}
+CPortMap::CPortMap() : CPortMap(CPortDirectory::Default(), "/dev", "/sys") {}
 
-CPortMap::CPortMap(std::string portDirectory, std::string deviceDirectory, HasHardware hasHardware)
+CPortMap::CPortMap(CPortDirectory portDirectory, std::string deviceDirectory, std::string sysfsRoot)
+    : CPortMap(std::move(portDirectory), std::move(deviceDirectory),
+               [sysfsRoot = std::move(sysfsRoot)](const std::string& devicePath) {
+                   return SysfsTty::HasUart(sysfsRoot, fs::path(devicePath).filename().string());
+               }) {}
+
+CPortMap::CPortMap(CPortDirectory portDirectory, std::string deviceDirectory,
+                   HasHardware hasHardware)
     : m_portDirectory(std::move(portDirectory)),
       m_deviceDirectory(std::move(deviceDirectory)),
       m_hasHardware(std::move(hasHardware)) {}
 
-std::string CPortMap::DefaultPortDirectory() {
-    if (const char* dir = std::getenv("VORNAK_PORT_DIR"); dir && *dir) return dir;
-    if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run)
-        return std::string(run) + "/vornak/ports";
-    return "/tmp/vornak-" + std::to_string(::getuid()) + "/ports";
-}
+std::string CPortMap::DefaultPortDirectory() { return CPortDirectory::Default().Path(); }
 
-std::string CPortMap::LinkPath(int n) const { return m_portDirectory + "/COM" + std::to_string(n); }
+std::string CPortMap::LinkPath(int n) const {
+    return m_portDirectory.Path() + "/COM" + std::to_string(n);
+}
 
 std::string CPortMap::Resolve(int n) const {
     struct stat st {};
     std::string link = LinkPath(n);
-    if (::lstat(link.c_str(), &st) == 0) return link;
+    if (::lstat(link.c_str(), &st) == 0 && m_portDirectory.Problem().empty()) return link;
     if (n < 1) return "";
     std::vector<std::string> devices = Devices();
     return static_cast<size_t>(n) <= devices.size() ? devices[n - 1] : "";
@@ -79,12 +71,7 @@ std::vector<std::string> CPortMap::Devices() const {
 }
 
 bool CPortMap::Register(int n, const std::string& target) const {
-    std::error_code ec;
-    fs::create_directories(m_portDirectory, ec);
-    if (ec) {
-        errno = ec.value();
-        return false;
-    }
+    if (!m_portDirectory.Create()) return false;
     std::string link = LinkPath(n);
     std::string temp = link + ".new" + std::to_string(::getpid());
     ::unlink(temp.c_str());
@@ -99,3 +86,9 @@ bool CPortMap::Register(int n, const std::string& target) const {
 }
 
 void CPortMap::Unregister(int n) const { ::unlink(LinkPath(n).c_str()); }
+
+bool CPortMap::Unregister(int n, const std::string& target) const {
+    std::error_code ec;
+    if (fs::read_symlink(LinkPath(n), ec) != target || ec) return false;
+    return ::unlink(LinkPath(n).c_str()) == 0;
+}

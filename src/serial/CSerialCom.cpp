@@ -56,15 +56,21 @@ int CSerialCom::OpenDevice(int number, std::string path) {
         m_lastError = (number != kNoPort ? "COM" + std::to_string(number) : path) + ": already open";
         return 0;
     }
-    if (number != kNoPort) path = PortMap().Resolve(number);
+    const CPortMap map = PortMap();
+    if (number != kNoPort) path = map.Resolve(number);
     if (path.empty()) {
+        const std::string com = "COM" + std::to_string(number);
+        const std::string problem = number == kNoPort ? std::string() : map.PortDirectoryProblem();
         std::lock_guard info(m_infoLock);
         m_lastErrno = ENOENT;
-        m_lastError = number == kNoPort
-                          ? std::string("no device path given")
-                          : "COM" + std::to_string(number) + ": no such port (no COM" +
-                                std::to_string(number) + " link in " + m_portMap.PortDirectory() +
-                                ", and fewer serial devices)";
+        if (number == kNoPort)
+            m_lastError = "no device path given";
+        else if (!problem.empty())
+            m_lastError = com + ": no such port (the port folder " + map.PortDirectory() +
+                          " is not used: " + problem + "; and fewer serial devices)";
+        else
+            m_lastError = com + ": no such port (no " + com + " link in " + map.PortDirectory() +
+                          ", and fewer serial devices)";
         return 0;
     }
     CloseHoldingLock();
@@ -76,13 +82,8 @@ int CSerialCom::OpenDevice(int number, std::string path) {
         Fail(path, errno);
         return 0;
     }
-    // Exclusive use: TIOCEXCL keeps other programs out, the lock other Vornak instances (also
-    // those running as root, which TIOCEXCL lets through).
-    if (::ioctl(fd, TIOCEXCL) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
-        !LineSettings::Apply(fd, m_baudRate.load(), m_byteSize, m_parity, m_stopBits)) {
-        int error = errno == EWOULDBLOCK ? EBUSY : errno;
+    if (!ClaimDevice(fd, path)) {
         ::close(fd);
-        Fail(path, error);
         return 0;
     }
     LineSettings::RequestLowLatency(fd);
@@ -99,17 +100,49 @@ int CSerialCom::OpenDevice(int number, std::string path) {
     }
     m_fd.store(fd);
     m_lost.store(false);
+    m_writeErrors.store(0);
     m_running.store(1);
     uint64_t session = m_session.load();
     m_reader = std::thread(&CSerialCom::ReaderLoop, this, fd, session, path);
-    m_writer = std::thread(&CSerialCom::WriterLoop, this, fd);
+    m_writer = std::thread(&CSerialCom::WriterLoop, this, fd, path);
     return 1;
 }
 
-void CSerialCom::Fail(const std::string& path, int error) {
+// Every step that can fail comes before the exclusive flag: the flag belongs to the device, not
+// to this handle, and one left behind by a failed open would outlive the close while another
+// handle keeps the device open, keeping every later open out. Nothing is undone on failure, so a
+// device that someone else holds exclusively keeps its flag too.
+bool CSerialCom::ClaimDevice(int fd, const std::string& path) {
+    // Other Vornak instances hold the lock (also those running as root, which TIOCEXCL lets
+    // through); another program that took the device for itself has set the flag.
+    int exclusive = 0;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+        (::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive)) {
+        Fail(path, (errno == EWOULDBLOCK || exclusive) ? EBUSY : errno);
+        return false;
+    }
+    const uint32_t asked = m_baudRate.load();
+    if (!LineSettings::Apply(fd, asked, m_byteSize, m_parity, m_stopBits)) {
+        Fail(path, errno);
+        return false;
+    }
+    if (const uint32_t set = LineSettings::ReadSpeed(fd); !LineSettings::SpeedMatches(asked, set)) {
+        Fail(path, EINVAL,
+             "the adapter cannot do " + std::to_string(asked) + " baud (it set " +
+                 std::to_string(set) + ")");
+        return false;
+    }
+    if (::ioctl(fd, TIOCEXCL) != 0) {
+        Fail(path, errno);
+        return false;
+    }
+    return true;
+}
+
+void CSerialCom::Fail(const std::string& path, int error, const std::string& what) {
     std::lock_guard info(m_infoLock);
     m_lastErrno = error;
-    m_lastError = path + ": " + std::strerror(error);
+    m_lastError = path + ": " + (what.empty() ? std::string(std::strerror(error)) : what);
 }
 
 void CSerialCom::Close() {
@@ -216,6 +249,11 @@ bool CSerialCom::WaitUntilTaken(std::chrono::milliseconds limit) const {
     return true;
 }
 
+std::string CSerialCom::LastWriteError() const {
+    std::lock_guard info(m_infoLock);
+    return m_lastWriteError;
+}
+
 std::string CSerialCom::LastError() const {
     std::lock_guard info(m_infoLock);
     return m_lastError;
@@ -300,7 +338,7 @@ void CSerialCom::HandOut(const uint8_t* bytes, int length, uint64_t session) {
     }
 }
 
-void CSerialCom::WriterLoop(int fd) {
+void CSerialCom::WriterLoop(int fd, std::string path) {
     // The reader has a head start: it is polling by the time the first block goes out.
     if (!Pause(kReaderHeadStartMs)) return;
     while (m_running.load()) {
@@ -314,33 +352,47 @@ void CSerialCom::WriterLoop(int fd) {
                 taken = true;
             }
         }
-        if (taken) WriteBlock(fd, block);
+        if (taken) WriteBlock(fd, block, path);
         if (!Pause(kWriterPauseMs)) return;
     }
 }
 
-// Written once; errors are not examined. The write may take 1000 ms plus 1000 ms per byte.
-void CSerialCom::WriteBlock(int fd, const std::vector<uint8_t>& block) {
+// The driver may take part of a block (its buffer is full): the rest follows as it makes room.
+// The write may take 1000 ms plus 1000 ms per byte; a block that does not go out whole by then,
+// or that the device refuses, is counted with the reason. Closing the port ends a write quietly.
+void CSerialCom::WriteBlock(int fd, const std::vector<uint8_t>& block, const std::string& path) {
     auto deadline = Clock::now() + std::chrono::milliseconds(kTimeoutMs) +
                     std::chrono::milliseconds(kTimeoutMs) * static_cast<int64_t>(block.size());
     size_t sent = 0;
-    ssize_t n = ::write(fd, block.data(), block.size());
-    if (n > 0) sent = static_cast<size_t>(n);
-    if (sent > 0) Tap(IBusTap::Direction::kWritten, block.data(), sent);
-    if (!Pause(kWriterPauseMs)) return;
+    bool first = true;
     while (sent < block.size()) {
-        int left = MillisecondsUntil(deadline);
-        if (left == 0) return;
-        pollfd fds[2] = {{fd, POLLOUT, 0}, {m_wakeFd, POLLIN, 0}};
-        if (::poll(fds, 2, left) < 0 && errno != EINTR) return;
-        if (fds[1].revents & POLLIN) return;
-        if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) return;
-        if (!(fds[0].revents & POLLOUT)) continue;
-        n = ::write(fd, block.data() + sent, block.size() - sent);
+        ssize_t n = ::write(fd, block.data() + sent, block.size() - sent);
         if (n > 0) {
             Tap(IBusTap::Direction::kWritten, block.data() + sent, static_cast<size_t>(n));
             sent += static_cast<size_t>(n);
-        } else if (n < 0 && errno != EAGAIN && errno != EINTR)
-            return;
+        } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            return WriteFailed(path, sent, block.size(), std::strerror(errno));
+        }
+        if (first && !Pause(kWriterPauseMs)) return;
+        first = false;
+        if (sent == block.size()) return;
+        int left = MillisecondsUntil(deadline);
+        if (left == 0) return WriteFailed(path, sent, block.size(), "timed out");
+        pollfd fds[2] = {{fd, POLLOUT, 0}, {m_wakeFd, POLLIN, 0}};
+        if (::poll(fds, 2, left) < 0 && errno != EINTR)
+            return WriteFailed(path, sent, block.size(), std::strerror(errno));
+        if (fds[1].revents & POLLIN) return;
+        if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL))
+            return WriteFailed(path, sent, block.size(), "the device hung up");
     }
+}
+
+void CSerialCom::WriteFailed(const std::string& path, size_t sent, size_t size,
+                             const std::string& why) {
+    {
+        std::lock_guard info(m_infoLock);
+        m_lastWriteError = path + ": wrote " + std::to_string(sent) + " of " +
+                           std::to_string(size) + " bytes: " + why;
+    }
+    m_writeErrors.fetch_add(1);
 }

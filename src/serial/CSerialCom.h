@@ -79,6 +79,11 @@ public:
     // after an Open that succeeded.
     std::string LastError() const;
     int LastErrno() const;
+    // Blocks of the open session (counted from its Open) that did not go out whole: the device
+    // refused a write, hung up, or took no more for the write's time limit. The last one's reason:
+    // "/dev/ttyUSB0: wrote 3 of 6 bytes: Input/output error".
+    uint64_t WriteErrors() const { return m_writeErrors.load(); }
+    std::string LastWriteError() const;
 
     // Every byte written and read from now on, with its time, goes to the tap as well (null: none).
     // The tap is called on the reader and the writer thread and must not block; while there is
@@ -103,12 +108,15 @@ private:
 
     // Opens COM number (kNoPort: the path given) after the checks of Open.
     int OpenDevice(int number, std::string path);
-    void Fail(const std::string& path, int error);
+    // Locks, sets the line and takes the device for exclusive use; false with the reason kept.
+    bool ClaimDevice(int fd, const std::string& path);
+    void Fail(const std::string& path, int error, const std::string& what = {});
     void ReaderLoop(int fd, uint64_t session, std::string path);
     void Lose(const std::string& path, const std::string& what);
     void CloseHoldingLock();
-    void WriterLoop(int fd);
-    void WriteBlock(int fd, const std::vector<uint8_t>& block);
+    void WriterLoop(int fd, std::string path);
+    void WriteBlock(int fd, const std::vector<uint8_t>& block, const std::string& path);
+    void WriteFailed(const std::string& path, size_t sent, size_t size, const std::string& why);
     void HandOut(const uint8_t* bytes, int length, uint64_t session);
     // Sleeps, or returns false at once when the port is being closed.
     bool Pause(int milliseconds) const;
@@ -144,6 +152,8 @@ private:
     std::string m_lastError;
     int m_lastErrno = 0;
     std::string m_lostReason;
+    std::string m_lastWriteError;
+    std::atomic<uint64_t> m_writeErrors{0};
     std::function<void()> m_lostWake;
     std::atomic<bool> m_tapped{false};
     std::shared_ptr<IBusTap> m_tap;  // under m_infoLock

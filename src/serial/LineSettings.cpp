@@ -21,7 +21,7 @@ bool Apply(int fd, uint32_t baud, uint8_t byteSize, uint8_t parity, uint8_t stop
     tio.c_oflag &= ~OPOST;
     tio.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
 
-    tio.c_cflag &= ~(CBAUD | CSIZE | PARENB | PARODD | CSTOPB);
+    tio.c_cflag &= ~(CBAUD | CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
     tio.c_cflag |= BOTHER | CREAD | CLOCAL;
     switch (byteSize) {
         case 5: tio.c_cflag |= CS5; break;
@@ -45,6 +45,11 @@ uint32_t ReadSpeed(int fd) {
     struct termios2 tio {};
     if (ioctl(fd, TCGETS2, &tio) != 0) return 0;
     return tio.c_ospeed;
+}
+
+bool SpeedMatches(uint32_t asked, uint32_t set) {
+    const uint64_t difference = asked > set ? asked - set : set - asked;
+    return difference * 50 <= asked;
 }
 
 void RequestLowLatency(int fd) {

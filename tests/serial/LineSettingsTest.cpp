@@ -31,3 +31,15 @@ TEST(LineSettingsTest, RefusesNoSpeedAndSpeedsBeyondAnInt) {
     }
     ::close(fd);
 }
+
+// A driver that cannot do the rate sets the nearest it can: 2 % off is still heard, more is not.
+TEST(LineSettingsTest, ASpeedWithinTwoPercentCountsAsSet) {
+    struct Case {
+        uint32_t asked, set;
+        bool matches;
+    };
+    for (Case c :
+         {Case{1000000, 921600, false}, Case{115200, 115384, true}, Case{57600, 58824, false},
+          Case{LineSettings::kMaxBaud, LineSettings::kMaxBaud - 1000, true}, Case{9600, 0, false}})
+        EXPECT_EQ(LineSettings::SpeedMatches(c.asked, c.set), c.matches) << c.asked << " " << c.set;
+}
