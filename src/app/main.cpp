@@ -1,6 +1,7 @@
 // vornak: the servo set-up tool.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <csignal>
 #include <cstdio>
 
 #include "CSimulation.h"
@@ -9,6 +10,7 @@
 #include "ProgramFolders.h"
 
 int main(int argc, char* argv[]) {
+    std::signal(SIGPIPE, SIG_IGN);  // a closed output (--trace | head) fails writes, kills nothing
     Q_INIT_RESOURCE(vornak_zh);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vornak"));

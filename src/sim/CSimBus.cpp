@@ -71,9 +71,14 @@ void CSimBus::Shutdown() {
     uint64_t one = 1;
     (void)!::write(m_wakeFd, &one, sizeof one);
     if (m_thread.joinable()) m_thread.join();
-    if (m_com) m_com->first.Unregister(m_com->second);
+    // Only links that still lead to this bus's device go: another simulator may have taken the
+    // number or the path since.
+    const std::string device = m_pty ? m_pty->SlavePath() : std::string();
+    if (m_com) m_com->first.Unregister(m_com->second, device);
     m_com.reset();
-    for (const std::string& link : m_links) ::unlink(link.c_str());
+    std::error_code ec;
+    for (const std::string& link : m_links)
+        if (std::filesystem::read_symlink(link, ec) == device && !ec) ::unlink(link.c_str());
     m_links.clear();
     m_pty.reset();
 }
@@ -99,7 +104,7 @@ bool CSimBus::RegisterCom(int n, const CPortMap& map) {
         errno = ENODEV;
         return false;
     }
-    if (m_com) m_com->first.Unregister(m_com->second);
+    if (m_com) m_com->first.Unregister(m_com->second, m_pty->SlavePath());
     m_com.reset();
     if (!map.Register(n, m_pty->SlavePath())) return false;
     m_com.emplace(map, n);

@@ -41,15 +41,16 @@ public:
     // Makes the pty pair and starts the bus thread; false with Error() when the pair cannot be
     // made. Starting a running bus does nothing. The servos keep their state from run to run.
     bool Start();
-    // Stops the bus thread, removes the COM alias and link, closes the pty. The program's open
-    // port then reads end-of-file.
+    // Stops the bus thread, removes the COM alias and link it made, closes the pty. The program's
+    // open port then reads end-of-file.
     void Stop();
     bool IsRunning() const;
     std::string Error() const;
     std::string SlavePath() const;
 
     // While running: makes COM n (in map's port directory) point at the slave, or a symlink at
-    // path; both are removed by Stop. False with errno set on failure.
+    // path; Stop removes both, each only while it still points at this bus's device. False with
+    // errno set on failure (EPERM: a port directory not private to the user, see CPortMap).
     bool RegisterCom(int n, const CPortMap& map = CPortMap());
     bool AddLink(const std::string& path);
 

@@ -1,6 +1,13 @@
 // vornak-sim: the simulated servo bus as a program of its own.
+#include <poll.h>
+#include <sys/signalfd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -9,9 +16,12 @@
 
 namespace {
 
+// A reader of the output that went away (`vornak-sim --trace | head`) ends the program as a stop
+// signal does, so that it removes its links on the way out. Writes then fail with EPIPE instead
+// of killing the program (SIGPIPE is ignored).
 void Print(const std::string& line) {
-    std::fputs((line + "\n").c_str(), stdout);
-    std::fflush(stdout);
+    if (std::fputs((line + "\n").c_str(), stdout) < 0 || std::fflush(stdout) != 0)
+        if (errno == EPIPE) ::kill(::getpid(), SIGTERM);
 }
 
 // Blocks the stop signals in every thread, so that the main thread can wait for them.
@@ -25,9 +35,28 @@ sigset_t BlockStopSignals() {
     return signals;
 }
 
+// Until a stop signal comes, or the reader of a piped output goes away (the pipe reports an error
+// even while the bus prints nothing).
+void WaitForStop(const sigset_t& signals) {
+    const int signalFd = ::signalfd(-1, &signals, SFD_CLOEXEC);
+    struct stat out {};
+    const bool piped =
+        ::fstat(STDOUT_FILENO, &out) == 0 && (S_ISFIFO(out.st_mode) || S_ISSOCK(out.st_mode));
+    if (signalFd < 0) {
+        int signal = 0;
+        sigwait(&signals, &signal);
+        return;
+    }
+    pollfd fds[2] = {{signalFd, POLLIN, 0}, {piped ? STDOUT_FILENO : -1, 0, 0}};
+    while (::poll(fds, 2, -1) < 0 && errno == EINTR) {
+    }
+    ::close(signalFd);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::signal(SIGPIPE, SIG_IGN);
     std::string error;
     auto options = CSimOptions::Parse(std::vector<std::string>(argv + 1, argv + argc), &error);
     if (!options) {
@@ -48,13 +77,15 @@ int main(int argc, char** argv) {
     }
     Print(bus.SlavePath());
     if (options->com) {
+        const std::string com = "COM" + std::to_string(*options->com);
         CPortMap map;
         if (!bus.RegisterCom(*options->com, map)) {
-            std::perror(("vornak-sim: COM" + std::to_string(*options->com)).c_str());
+            const std::string problem = map.PortDirectoryProblem();
+            std::fprintf(stderr, "vornak-sim: %s: %s\n", com.c_str(),
+                         problem.empty() ? std::strerror(errno) : problem.c_str());
             return 1;
         }
-        Print("COM" + std::to_string(*options->com) + ": " + map.PortDirectory() + "/COM" +
-              std::to_string(*options->com));
+        Print(com + ": " + map.PortDirectory() + "/" + com);
     }
     if (options->link && !bus.AddLink(*options->link)) {
         std::perror(("vornak-sim: " + *options->link).c_str());
@@ -65,8 +96,7 @@ int main(int argc, char** argv) {
               " baud, model " + std::to_string(servo.model) + ", firmware " +
               std::to_string(servo.firmware));
 
-    int signal = 0;
-    sigwait(&signals, &signal);
+    WaitForStop(signals);
     bus.Stop();
     return 0;
 }

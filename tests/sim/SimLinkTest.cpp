@@ -1,0 +1,86 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "CPortMap.h"
+#include "CSimBus.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SimLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/vornak-simlink-XXXXXX";
+        m_dir = ::mkdtemp(pattern);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    std::string m_dir;
+};
+
+}  // namespace
+
+// Two simulators take the same COM number and link path, the second one last: the first one
+// stopping leaves the second one's links alone, the second one stopping removes them.
+TEST_F(SimLinkTest, AStoppingBusRemovesOnlyLinksThatStillLeadToIt) {
+    CPortMap map(m_dir + "/ports", m_dir + "/dev", m_dir + "/sys");
+    const std::string link = m_dir + "/servos";
+    CSimBus first({}), second({});
+    ASSERT_TRUE(first.Start() && second.Start());
+    ASSERT_TRUE(first.RegisterCom(4, map) && first.AddLink(link));
+    ASSERT_TRUE(second.RegisterCom(4, map) && second.AddLink(link));
+
+    first.Stop();
+    EXPECT_EQ(fs::read_symlink(map.Resolve(4)), second.SlavePath());
+    EXPECT_EQ(fs::read_symlink(link), second.SlavePath());
+    second.Stop();
+    EXPECT_FALSE(fs::is_symlink(map.Resolve(4)));
+    EXPECT_FALSE(fs::is_symlink(link));
+}
+
+// The reader of the output goes away (`vornak-sim --trace | head`): after two lines, or before
+// the first. The simulator ends by itself, cleanly, and takes its COM link with it. Killed by
+// SIGPIPE at a line it prints, it would leave the link behind; waiting for a stop signal only, it
+// would run on (until the time limit here: 124).
+TEST_F(SimLinkTest, TheSimulatorEndsCleanlyWhenItsOutputIsClosed) {
+    for (const size_t linesRead : {size_t{2}, size_t{0}}) {
+        SCOPED_TRACE(linesRead);
+        int out[2];
+        ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+        if (linesRead == 0) ::close(out[0]);  // before the simulator exists: its first line fails
+        const std::string ports = m_dir + "/ports";
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::dup2(out[1], STDOUT_FILENO);
+            ::setenv("VORNAK_PORT_DIR", ports.c_str(), 1);
+            ::execlp("timeout", "timeout", "60", VORNAK_SIM_PROGRAM, "--com", "4", "--trace",
+                     nullptr);
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        std::string printed;
+        if (linesRead > 0) {
+            char c;
+            while (std::count(printed.begin(), printed.end(), '\n') <
+                       static_cast<long>(linesRead) &&
+                   ::read(out[0], &c, 1) == 1)
+                printed += c;
+            ::close(out[0]);
+            EXPECT_NE(printed.find("COM4: " + ports + "/COM4\n"), std::string::npos) << printed;
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_FALSE(fs::is_symlink(ports + "/COM4"));
+    }
+}
