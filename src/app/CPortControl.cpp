@@ -80,6 +80,7 @@ void CPortControl::OnButton(int rate) {
         bool opened = Open(rate);
         if (opened) SetButton(TextPairs::kClose);
         m_button->setToolTip(opened ? QString() : QString::fromStdString(m_cmd.LastError()));
+        if (!opened) ShowOpenFailure(QStringLiteral("Failed to open serial port"));
         return;
     }
     m_cmd.Close();

@@ -34,7 +34,8 @@ public:
     bool Open(int rate);
     // Closes the port if it is open; the lamp follows.
     void CloseIfOpen();
-    // The port button: "Open" opens at rate (its tool tip says why it failed), "Close" closes.
+    // The port button: "Open" opens at rate (its tool tip and a message say why it failed),
+    // "Close" closes.
     void OnButton(int rate);
 
     void SetLamp(bool open);

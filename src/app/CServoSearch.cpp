@@ -75,7 +75,10 @@ void CServoSearch::AllRatesSearch(bool singleNode, const PortOpener& openPort) {
         m_cmd.SetBaudRate(static_cast<uint32_t>(rate));
         if (Cancelled()) return;
         if (!openPort()) {
+            const QString reason = QString::fromStdString(m_cmd.LastError());
             m_cmd.Close();
+            Progress(QStringLiteral("Failed to open the port at %1 baud: %2").arg(rate).arg(reason));
+            Ui([this] { m_host.SetPortButton(TextPairs::kOpen); });
             return;
         }
         Ui([this] { m_host.SetLamp(true); });

@@ -180,7 +180,9 @@ void CVornakDlg::ChangeSelectedServoBaud(int rate) {
     m_list->SetSelectedBaud(rate);
     m_c.rateBox->setEditText(QString::number(rate));
     m_port->CloseIfOpen();
-    m_port->Open(rate);
+    if (m_port->Open(rate)) return;
+    m_port->SetButton(TextPairs::kOpen);
+    m_port->ShowOpenFailure(QStringLiteral("Failed to open serial port at %1 baud").arg(rate));
 }
 
 void CVornakDlg::SyncWrite(int position, int speed) {

@@ -32,6 +32,12 @@ int main(int argc, char* argv[]) {
     parser.addOption(trace);
     parser.addOption(quitAfterFirstFrame);
     parser.process(application);
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr,
+                     "vornak: unexpected argument '%s': type the port (a number or a device path) into the port box\n",
+                     qPrintable(parser.positionalArguments().first()));
+        return 1;
+    }
 
     CSimulation simulation;
     if (parser.isSet(simulate) && !simulation.Start(parser.isSet(trace))) {

@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTimer>
 #include <QUrl>
 #include <utility>
@@ -132,7 +133,8 @@ void CDVersion::OnVersionReply(const CReplyAssembler::Body& body) {
 
 // ---- help ----
 
-// Nothing is shown when the manual cannot be opened; the reason goes to standard error.
+// A manual that cannot be opened is said in a message, and on standard error with the places
+// looked in.
 void CDVersion::OpenHelp() {
     const auto candidates = HelpCandidates();
     const std::filesystem::path found = DataFileSearch::Find(candidates);
@@ -140,9 +142,12 @@ void CDVersion::OpenHelp() {
         QStringList places;
         for (const auto& candidate : candidates) places << QString::fromStdString(candidate.string());
         qWarning("Help: no user manual found; looked for %s", qPrintable(places.join(QStringLiteral(", "))));
+        QMessageBox::warning(window(), window()->windowTitle(), QStringLiteral("The user manual was not found."));
         return;
     }
     const QString path = QString::fromStdString(found.string());
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
         qWarning("Help: no program could open %s", qPrintable(path));
+        QMessageBox::warning(window(), window()->windowTitle(), QStringLiteral("No program could open the user manual:\n%1").arg(path));
+    }
 }

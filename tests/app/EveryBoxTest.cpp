@@ -32,6 +32,7 @@ const QString kIntMessage = QStringLiteral("请输入一个整数。");
 const QString kByteMessage = QStringLiteral("请输入一个在 0 和 255 之间的整数。");
 const QString kPeriodMessage = QStringLiteral("The period must be at least 1 ms.");
 const QString kSearchOpenFails = QStringLiteral("Failed to Open serial port*");  // and the reason
+const QString kButtonOpenFails = QStringLiteral("Failed to open serial port*");
 
 // What is put into a box: pasted over its text (the empty input: the text deleted).
 struct Input {
@@ -151,10 +152,10 @@ Lines Version(int id) { return {To(id) + "READ 2 1", To(id) + "READ 1 1"}; }
 const std::vector<BoxUse>& BoxUses() {
     static const Lines request{"→ download request 'd'"};
     static const std::vector<BoxUse> uses{
-        // The main window: the port button opens the port box's port at the rate box's rate and
-        // shows nothing when it cannot; the search (single node) pings once or says it failed.
-        {kMain, 1007, 1010, kPort, 3, 3, [](int) { return Poll(1); }},
-        {kMain, 1036, 1010, kRate, 1000000, 1000000, [](int) { return Poll(1); }},
+        // The main window: the port button opens the port box's port at the rate box's rate or
+        // says it failed; the search (single node) pings once or says it failed.
+        {kMain, 1007, 1010, kPort, 3, 3, [](int) { return Poll(1); }, 0, kButtonOpenFails},
+        {kMain, 1036, 1010, kRate, 1000000, 1000000, [](int) { return Poll(1); }, 0, kButtonOpenFails},
         {kMain, 1007, 1011, kPort, 3, 3, [](int) { return Lines{"→ 254 PING"}; }, 0, kSearchOpenFails},
         {kMain, 1036, 1011, kRate, 1000000, 1000000, [](int) { return Lines{"→ 254 PING"}; }, 0,
          kSearchOpenFails},
@@ -203,7 +204,8 @@ const std::vector<BoxUse>& BoxUses() {
         // path, after one handshake attempt, which the bench set), the factory reset, the restart
         // (which reads its box on its own), the hex display switch.
         {kDownload, 1035, 1018, kInt, 50, 7, [](int) { return request; }},
-        {kDownload, 1034, 1018, kText, 0, 0, [](int) { return request; }},
+        // A path box that names no firmware file: the upgrade sends nothing (the log says why).
+        {kDownload, 1034, 1018, kText, 0, 0, [](int) { return Lines{}; }},
         {kDownload, 1037, 1020, kByte, 1, 7, [](int id) { return Lines{To(id) + "RESET"}; }},
         {kDownload, 1037, 1041, kLowBits, 1, 7,
          [](int id) { return Plus({To(id) + "BOOT"}, request); }},
@@ -274,7 +276,11 @@ struct Bench {
         }
         if (form == kSwing) Run(1015, QStringLiteral("100"), 1016);
         if (form == kDemo) Run(1046, QStringLiteral("60"), 1023);
-        if (form == kDownload) Set(1035, QStringLiteral("1"));
+        if (form == kDownload) {  // a firmware file chosen, as Browse does
+            Set(1035, QStringLiteral("1"));
+            Set(1034, QStringLiteral(VORNAK_SOURCE_DIR "/firmware/samples/talvin_3.0.bin"));
+            QVERIFY(static_cast<CPage*>(holder)->ReadBoxes());
+        }
     }
     // What has been queued is on the wire: what comes next is counted as sent after the press.
     void Settle() {

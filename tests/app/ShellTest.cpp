@@ -123,22 +123,27 @@ private slots:
         QCOMPARE(button->text(), QStringLiteral("Open"));
     }
 
-    void PortButtonFailureShowsNothing() {
+    // A failed open says so in a message as well as in the button's tool tip.
+    void PortButtonFailureIsSaid() {
         Shell shell;
         ModalCatcher catcher;
         shell.dlg.Ctl<QLineEdit>(1007)->setText(QStringLiteral("97"));
         shell.Press(1010);
         QVERIFY(!shell.dlg.Command().IsOpen());
         QCOMPARE(shell.dlg.Ctl<QPushButton>(1010)->text(), QStringLiteral("打开"));
-        QVERIFY(catcher.Texts().isEmpty());
+        QTRY_COMPARE(catcher.Texts().size(), qsizetype(1));
+        QVERIFY2(catcher.Texts()[0].startsWith(QStringLiteral("Failed to open serial port\n")), qPrintable(catcher.Texts()[0]));
+        QVERIFY(!shell.dlg.Ctl<QPushButton>(1010)->toolTip().isEmpty());
     }
 
     void BadPortEntryGetsTheIntegerMessage() {
         Shell shell;
         ModalCatcher catcher;
         shell.dlg.Ctl<QLineEdit>(1007)->setText(QStringLiteral("COM3"));
-        shell.Press(1010);  // carries on with the old number
-        QCOMPARE(catcher.Texts(), QStringList{QStringLiteral("请输入一个整数。")});
+        shell.Press(1010);  // carries on with the old number, which has no device here
+        QTRY_COMPARE(catcher.Texts().size(), qsizetype(2));
+        QCOMPARE(catcher.Texts()[0], QStringLiteral("请输入一个整数。"));
+        QVERIFY(catcher.Texts()[1].startsWith(QStringLiteral("Failed to open serial port")));
         QVERIFY(!shell.dlg.Command().IsOpen());
         shell.dlg.Ctl<QLineEdit>(1007)->setText(QString::fromStdString(shell.peer.Pty().SlavePath()));
         shell.Press(1010);  // a device path opens directly
@@ -189,6 +194,13 @@ private slots:
         QCOMPARE(shell.peer.Pty().LineSpeed(), 115200u);
         QCOMPARE(dlg.Ctl<QComboBox>(1036)->currentText(), QStringLiteral("115200"));
         QCOMPARE(dlg.Ctl<QTableWidget>(1008)->item(0, 1)->text(), QStringLiteral("115200"));
+
+        ModalCatcher catcher;  // a rate the port refuses: said, and the port shown closed
+        dlg.ChangeSelectedServoBaud(0);
+        QVERIFY(!dlg.Command().IsOpen());
+        QTRY_COMPARE(catcher.Texts().size(), qsizetype(1));
+        QVERIFY(catcher.Texts()[0].startsWith(QStringLiteral("Failed to open serial port at 0 baud")));
+        QCOMPARE(dlg.Ctl<QPushButton>(1010)->text(), QStringLiteral("Open"));
     }
 
     void SyncWriteGoesOutAsOnePacket() {

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "../firmware/UploadSupport.h"
+#include "ModalCatcher.h"
 #include "CDVersion.h"
 #include "CVornakDlg.h"
 #include "ServoPacket.h"
@@ -233,7 +234,7 @@ private slots:
         QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(inWorkingDir ? localManual : installedManual)});
     }
 
-    // No manual anywhere: nothing opens, and the reason goes to standard error.
+    // No manual anywhere: nothing opens, a message says so, and the places go to standard error.
     void HelpMissingIsLogged() {
         QTemporaryDir root;
         EnvSetting dataDirs("XDG_DATA_DIRS", root.filePath(QStringLiteral("share")).toLocal8Bit());
@@ -243,9 +244,11 @@ private slots:
         UrlCatcher catcher;
         CVornakDlg dlg;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Help: no user manual found; looked for .*/Vornak_help.html")));
+        ModalCatcher messages;
         PressHelp(dlg);
         QDir::setCurrent(before);
         QVERIFY(catcher.urls.isEmpty());
+        QCOMPARE(messages.Texts(), QStringList{QStringLiteral("The user manual was not found.")});
     }
 };
 
