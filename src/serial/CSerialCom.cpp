@@ -101,6 +101,7 @@ int CSerialCom::OpenDevice(int number, std::string path) {
     m_fd.store(fd);
     m_lost.store(false);
     m_writeErrors.store(0);
+    m_echo.Reset();
     m_running.store(1);
     uint64_t session = m_session.load();
     m_reader = std::thread(&CSerialCom::ReaderLoop, this, fd, session, path);
@@ -287,6 +288,8 @@ bool CSerialCom::Pause(int milliseconds) const {
 
 void CSerialCom::ReaderLoop(int fd, uint64_t session, std::string path) {
     uint8_t chunk[kReadChunk];
+    std::vector<uint8_t> heard;  // what was read, without the line's echo
+    heard.reserve(kReadChunk);
     for (;;) {
         pollfd fds[2] = {{fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0) {
@@ -298,13 +301,16 @@ void CSerialCom::ReaderLoop(int fd, uint64_t session, std::string path) {
             ssize_t got = ::read(fd, chunk, sizeof chunk);
             if (got > 0) {
                 Tap(IBusTap::Direction::kRead, chunk, static_cast<size_t>(got));
+                heard.clear();
+                m_echo.Filter(chunk, static_cast<size_t>(got), heard);
+                if (heard.empty()) continue;
+                const int length = static_cast<int>(heard.size());
                 if (m_handOver.HasConsumer())
-                    m_handOver.Deliver(chunk, static_cast<int>(got),
-                                       [this, session](const uint8_t* bytes, int length) {
-                                           HandOut(bytes, length, session);
-                                       });
+                    m_handOver.Deliver(heard.data(), length, [this, session](const uint8_t* bytes, int n) {
+                        HandOut(bytes, n, session);
+                    });
                 else
-                    HandOut(chunk, static_cast<int>(got), session);
+                    HandOut(heard.data(), length, session);
                 continue;
             }
             if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
@@ -365,6 +371,7 @@ void CSerialCom::WriteBlock(int fd, const std::vector<uint8_t>& block, const std
                     std::chrono::milliseconds(kTimeoutMs) * static_cast<int64_t>(block.size());
     size_t sent = 0;
     bool first = true;
+    m_echo.Written(block.data(), block.size());
     while (sent < block.size()) {
         ssize_t n = ::write(fd, block.data() + sent, block.size() - sent);
         if (n > 0) {

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "CEchoFilter.h"
 #include "CPortMap.h"
 #include "CSyncHandOver.h"
 #include "IBusTap.h"
@@ -83,6 +84,9 @@ public:
     // refused a write, hung up, or took no more for the write's time limit. The last one's reason:
     // "/dev/ttyUSB0: wrote 3 of 6 bytes: Input/output error".
     uint64_t WriteErrors() const { return m_writeErrors.load(); }
+    // Whether this session's line hears its own transmission (learnt from its first block written);
+    // its echo never reaches the receiver or the hand-over.
+    CEchoFilter::Line Echo() const { return m_echo.State(); }
     std::string LastWriteError() const;
 
     // Every byte written and read from now on, with its time, goes to the tap as well (null: none).
@@ -146,6 +150,7 @@ private:
     std::thread m_endingReader;  // a reader that closed its own port; joined later
     std::mutex m_openCloseLock;  // Open and Close from different threads follow each other
     CSyncHandOver m_handOver;
+    CEchoFilter m_echo;  // the echo of what was written, taken out of what is read
 
     mutable std::mutex m_infoLock;
     CPortMap m_portMap;

@@ -152,8 +152,10 @@ void CSimBus::Run(int fd) {
 // Byte by byte, each with the line speed set at the moment it is taken off the line.
 void CSimBus::Receive(int fd) {
     uint8_t byte;
-    while (!m_stop.load() && ::read(fd, &byte, 1) == 1)
+    while (!m_stop.load() && ::read(fd, &byte, 1) == 1) {
+        if (m_echo.load()) Send(fd, {byte});
         OnProgramByte(byte, LineSettings::ReadSpeed(fd), Clock::now());
+    }
 }
 
 void CSimBus::OnProgramByte(uint8_t byte, uint32_t baud, Clock::time_point now) {

@@ -64,6 +64,9 @@ public:
     // Turns a servo's output by hand; false when no servo has the ID.
     bool SetPosition(uint8_t id, uint16_t position);
     bool SetVolts(uint8_t id, double volts);
+    // A one-wire adapter that hears its own transmission: every byte the program writes comes
+    // straight back to it, before any answer.
+    void SetEcho(bool echo) { m_echo.store(echo); }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -96,6 +99,7 @@ private:
     std::vector<std::string> m_links;
     std::optional<std::pair<CPortMap, int>> m_com;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_echo{false};
     std::atomic<std::thread::id> m_busThread{};
     int m_wakeFd = -1;  // eventfd: wakes the bus thread to stop
 

@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QtTest>
+#include <cstdlib>
 
 #include "CPage.h"
 #include "CServoListCtrl.h"
@@ -69,6 +70,22 @@ private slots:
         StartSearch(shell, false, false);
         QVERIFY(SimShell::RunUntil([&] { return Finished(*shell.dlg); }, 8000));
         QCOMPARE(ListOf(*shell.dlg), (Listed{{1, 1000000}, {7, 1000000}, {200, 1000000}}));
+    }
+
+    // An adapter that hears its own transmission: the echoed pings are not answers, and the
+    // Control page reads the servo found as usual.
+    void EchoingBusListsOnlyTheServosAndReadsThem() {
+        SimShell shell({"1@1000000:pos=700", "7@1000000"});
+        shell.bus->SetEcho(true);
+        StartSearch(shell, false, false);
+        QVERIFY(SimShell::RunUntil([&] { return Finished(*shell.dlg); }, 8000));
+        QCOMPARE(ListOf(*shell.dlg), (Listed{{1, 1000000}, {7, 1000000}}));
+        QCOMPARE(shell.dlg->Command().Echo(), CEchoFilter::Line::kEchoes);
+        shell.Press(1011);  // back to the pages, servo 1 selected
+        auto* control = shell.dlg->PageWidget(CVornakDlg::kControl);
+        auto* position = control->Ctl<QLabel>(1080);  // about 700: an idle servo drifts a little
+        QTRY_VERIFY2(!position->text().isEmpty() && std::abs(position->text().toInt() - 700) < 50,
+                     qPrintable(position->text()));
     }
 
     // Pings to IDs 0 to 49 are queued at once and leave at one per 10 ms: the answer of servo 45

@@ -138,6 +138,21 @@ private slots:
         QVERIFY(!loader.Failed());
     }
 
+    // An adapter that hears its own transmission: the echo of each block (ACK bytes in it
+    // included) is not the boot loader's answer; the upload goes through and is confirmed.
+    void UploadOverAnEchoingBus() {
+        Loader loader;
+        loader.shell.bus->SetEcho(true);
+        QVERIFY(loader.EnterBootLoader());
+        Bytes file = Pattern(3 * 128);
+        file[10] = CUploadTask::kAck;
+        QVERIFY(Upgrade(loader.dlg, loader.File(file), 50, 20000));
+        Loader::Settle();
+        QCOMPARE(loader.shell.bus->KeptImage(1).value_or(Bytes{}), file);
+        QVERIFY(!loader.Failed());
+        QVERIFY(loader.page->ShownLog().contains(QStringLiteral("3 of 3, end confirmed. Upload succeeded.")));
+    }
+
     void BlockLayout_data() {
         QTest::addColumn<int>("length");
         QTest::addColumn<QList<int>>("numbers");
