@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Control page at work:
 //  1. CPU time of the program while the page polls a servo of the simulated bus (run as a
 //     separate vornak-sim process, so that only the program's own time is counted) for 30 s;

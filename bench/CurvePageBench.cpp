@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Curve page at work:
 //  1. one paint of the plot at its real size (588 x 325) with 4 x 589 samples, all four curves,
 //     the vertical grid and the cross-hair shown (2000 paints);

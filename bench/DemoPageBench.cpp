@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The performance demo against two servos of the simulated bus: servo 1 is turned by hand to a
 // new position every half second, servo 2 follows. For each period given (default: 40 ms, the
 // page's default, and 24 ms, the shortest it accepts) it prints the polls per second on the wire

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A device that keeps talking to the Download page: 100 kB/s of text (GBK, with Chinese, lines
 // of 60 bytes) written to a pseudo-terminal that the main window has open, for 60 s. Prints the
 // UI thread's longest stall (a 5 ms timer's largest gap beyond its period), the text shown and

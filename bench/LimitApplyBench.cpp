@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Limit page's apply against a servo of the simulated bus: the six WRITE packets must reach
 // the wire about 50 ms apart (the writer thread adds a few milliseconds either way), and the press
 // must not hold the UI thread for the 250 ms of spacing. Prints, over the given number of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The receive path end to end: a pseudo-terminal flood -> reader thread -> synchronous hand-over
 // -> the receiver on the UI thread, one byte at a time. Prints bytes per second; checks that every
 // byte arrived in order. A saturated 1 Mbaud bus carries 100,000 bytes/s.

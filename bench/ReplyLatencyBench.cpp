@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long a reply waits for the UI thread: from the moment the reader read its last byte (the
 // port's tap) to the moment the window's handler for it has run, while the UI thread is busy.
 //  1. the Curve page drawing all four curves of servo 1 of a vornak-sim process at 20 ms, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search's own pace, measured from outside as a user sees it: a vornak-sim process with
 // servos 1 at 1000000, 5 at 115200 and 7 at 57600 as COM 1; the program presses "Search" and
 // times until "Scan finished" appears in the progress list, then presses "Stop". Five runs (or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How fast the reader hands received bytes on one at a time, in order, from a pseudo-terminal
 // flood. A saturated 1 Mbaud bus carries 100,000 bytes/s.
 #include <benchmark/benchmark.h>

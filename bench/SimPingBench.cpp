@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Round trip of a PING on the simulated bus at 1 Mbaud, from writing the 6 command bytes on the
 // program's side of the pseudo-terminal to having read the 6 answer bytes: 60 us of command on
 // the wire, the Return Delay Time, 60 us of answer, plus the simulator's own overhead and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A long run of the program against a vornak-sim process (servos 1 to 4 at 1000000 baud), in
 // cycles of one minute: 20 s on the Control page (it polls servo 1 every 100 ms), then 40 s on the
 // Curve page drawing all four curves at 20 ms while the swing panel swings every servo at 20 ms.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up to the first painted frame of the main window: application object, resource pack,
 // main window with its six pages, first paint. Prints milliseconds.
 #include <QApplication>

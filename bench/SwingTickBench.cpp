@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Curve page's ticks together at short periods: the sampling tick drawing all four curves at
 // 20 ms and a swing of the swing panel at 20 ms, against a vornak-sim process (servos 1 and 2),
 // with the whole program running; once with the single-servo swing, once with the broadcast swing.

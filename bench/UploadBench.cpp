@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A firmware upload through the Download page against the simulated boot loader, timed from the
 // click on "升级" to the end of the upload task, and set against the protocol's own pacing:
 // 5 request bytes of 100 ms each (2 from the button, 3 answered attempts of the task) and

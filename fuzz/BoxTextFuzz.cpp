@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The number boxes and the port box fed arbitrary text: the input's bytes as UTF-8 and as UTF-16
 // (lone surrogates, full-width digits and other characters a paste can bring). A number a box
 // takes is written back by a refresh as text the box takes again as the same number; a byte box

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Simulated firmware images: arbitrary bytes as an uploaded file, and an image built from a header
 // and payload taken from the input. What Parse accepts has a name of at most 32 characters without
 // NUL; a built image is whole XMODEM blocks and parses back to its model, firmware and name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Download page's GBK text, fed arbitrary bytes both ways. GBK to UTF-8 always gives valid
 // UTF-8 (what the log view shows); valid UTF-8 without U+FFFD goes to GBK that converts back
 // without a replacement character; ASCII passes both ways unchanged.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reply assembler of every receiving window, each bound through its window's LEN table, all fed
 // the same bytes. A handler checks what it is given against the bytes that came in — the two
 // header bytes right before the body, its own LEN, a good checksum, the rest of the body cleared —

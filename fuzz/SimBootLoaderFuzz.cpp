@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated boot loader hearing arbitrary bytes, as it is and with its third block muted. It
 // answers with at most one byte — 'C' to a download request, ACK or NAK; EOT ends the session with
 // ACK, and the image it keeps then is whole 128-byte blocks, parsed as the servo parses it. After

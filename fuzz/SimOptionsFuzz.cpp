@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vornak-sim's command line: the input split at NUL bytes into arguments, and whole as one servo
 // setting. Whatever is accepted must be a bus that can run: every setting within its range, and
 // the servos built from it run a while (moving, warming, reading their supply) without fault.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A simulated servo (ID 1 at 1000000 baud, factory settings) hearing arbitrary bytes, as the
 // program's packets reach it; 100 µs pass with each byte, so it moves, warms and trips its alarms
 // as on the bus. A packet reader of the harness's own hears the same bytes (those the servo hears

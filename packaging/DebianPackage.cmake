@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The .deb, built by `cmake --build <build folder> --target package` (tools/package also runs
 # lintian on it). Its Depends come from the programs' shared libraries (dpkg-shlibdeps) plus what
 # they load at run time: Qt's platform plugins and a font for the English texts.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Assembles one resource module in OUT_DIR and writes its Qt resource collection:
 #   cmake -DLANG=zh|en -DSRC_DIR=<resources> -DART_DIR=<generated art> -DOUT_DIR=<dir> -P MakeModule.cmake
 # Templates are copied (for English, with their texts replaced from en-texts.tsv), strings and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // make_sim_firmware: writes a simulated firmware image (see src/sim/SimFirmwareImage.h) that the
 // simulated servos accept: after an upload they report the image's model code and version.
 //

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared set-up for ./run and ./test: sourced, not run.
 # Installs the Debian packages that are missing and configures/builds a CMake build folder.
 

@@ -1,9 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "CAboutDlg.h"
 
 #include <QLabel>
 #include <QPushButton>
 
 #include "CResourceModule.h"
+
+namespace {
+constexpr int kLicenceLine = 20;
+}  // namespace
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     const auto& module = CResourceModule::Current();
@@ -15,4 +20,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
         icon->setPixmap(module.LoadIcon(128).scaled(icon->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     if (auto* ok = form->findChild<QPushButton*>(QStringLiteral("c1")))
         connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    // The licence, on a line of its own below the template.
+    auto* licence = new QLabel(QStringLiteral("Free software under the GNU GPL, version 3 or later."), this);
+    licence->setGeometry(16, form->height(), form->width() - 32, kLicenceLine);
+    setFixedSize(form->width(), form->height() + kLicenceLine + 8);
 }

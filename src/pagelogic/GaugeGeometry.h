@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The five gauges of the Control page: where each needle turns, and how a value becomes the

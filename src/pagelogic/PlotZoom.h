@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The Curve page's zoom: the x step (pixels between two samples, 1..30, the slider's range) and

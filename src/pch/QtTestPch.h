@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GUI test programs' precompiled header: the GUI's, and QtTest.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt and standard headers most of the GUI's files include, compiled once per tree and reused
 // by every Qt library (and, with QtTest, by every GUI test program).
 #pragma once

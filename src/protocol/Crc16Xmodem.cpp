@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Crc16Xmodem.h"
 
 uint16_t Crc16Xmodem(const uint8_t* bytes, size_t count) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vornak-sim: the simulated servo bus as a program of its own.
 #include <poll.h>
 #include <sys/signalfd.h>

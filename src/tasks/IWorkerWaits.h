@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What a worker thread may wait for besides its own pauses: calls it makes into another thread

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A servo boot loader stand-in for Vornak's uploader, built on python3-xmodem's receiver, an
 XMODEM-CRC implementation written independently of Vornak.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Installs the build into a temporary prefix (cmake --install) and checks one thing of it:
 
   layout      exactly the expected files; desktop entries name installed programs and icons

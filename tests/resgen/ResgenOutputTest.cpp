@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs vornak-resgen as the build does and checks what it writes: the resource numbers and sizes
 // the program loads, both languages alike, reproducible bytes, and a current layout document.
 #include <gtest/gtest.h>

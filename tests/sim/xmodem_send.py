@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Uploads a file to a simulated servo's boot loader with python3-xmodem, an XMODEM-CRC sender
 written independently of Vornak.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "LayoutPainter.h"
 
 LayoutPainter::LayoutPainter(Canvas& canvas, bool preview) : canvas_(canvas), preview_(preview) {}

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vornak-resgen: draws the program's pictures and icons for one language.
 //   vornak-resgen --lang zh|en --out DIR [--preview]   write DIR/png, DIR/icons, DIR/manifest.txt
 //   vornak-resgen --layout-doc FILE                    write the layout document

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vornak-shot: renders Vornak's main window off screen into a PNG, for the README and for
 // checking the look without a display.
 //   vornak-shot OUT.png [--page N] [--click ID ...] [--chinese] [--live]
