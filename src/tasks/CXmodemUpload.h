@@ -65,7 +65,7 @@ public:
         // When the last ACK arrived (steady clock, ns since its epoch; 0 = none yet).
         std::atomic<int64_t> lastAck{0};
         std::atomic<int> ready{0};
-        void NoteAck(Clock::time_point when = Clock::now()) { lastAck.store(when.time_since_epoch().count()); }
+        void NoteAck() { lastAck.store(Clock::now().time_since_epoch().count()); }
     };
 
     // The boot loader's pacing; tests shorten it.
