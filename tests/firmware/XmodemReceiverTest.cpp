@@ -47,12 +47,13 @@ private slots:
         file.resize(3 * 128 + 40);
         const QString path = dir.filePath(QStringLiteral("image.bin"));
         WriteFile(path, file);
-        ModalCatcher catcher;  // the receiver's end takes the line away: the port is lost then
         QVERIFY(Upgrade(dlg, path, 50, 20000));
 
-        // The receiver ends at EOT, often before the upload task has finished its last steps;
-        // waitForFinished answers false for a process that has already ended.
-        QVERIFY(receiver.state() == QProcess::NotRunning || receiver.waitForFinished(10000));
+        // The receiver keeps the line until told to go: its end takes the line away (the port is
+        // lost then), which must not come before the upload has read the ACK to EOT.
+        ModalCatcher catcher;
+        receiver.closeWriteChannel();
+        QVERIFY(receiver.waitForFinished(10000));
         QCOMPARE(receiver.exitStatus(), QProcess::NormalExit);
         QCOMPARE(receiver.exitCode(), 0);
         QCOMPARE(ReadFile(received), SentData(file));

@@ -7,6 +7,8 @@ Usage: xmodem_receive.py OUT_FILE
 Makes a pseudo-terminal pair and prints the slave's path on the first line of stdout; the
 program under test opens that path as its serial port. Every block's 128 data bytes, as the
 receiver accepted them, go to OUT_FILE. Exits 0 when the upload ended with EOT, 1 otherwise.
+The line stays open until standard input ends: closing the master hangs the slave up, and the
+kernel then drops what the program under test has not read yet (the ACK to EOT among it).
 
 The two sides open the exchange differently, and this script bridges them:
 - Our uploader opens it: it sends download request bytes 'd' (0x64) and counts the requests
@@ -61,6 +63,7 @@ def main():
 
     with open(out_path, "wb") as stream:
         received = XMODEM(getc, putc).recv(stream, crc_mode=1, retry=3, timeout=TIMEOUT, quiet=True)
+    sys.stdin.read()
     os.close(master)
     os.close(slave)
     return 0 if received is not None else 1
