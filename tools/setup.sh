@@ -15,6 +15,7 @@ VORNAK_PACKAGES=(
     fonts-liberation2             # the curve plot's serif face (Liberation Serif, Times New Roman's metrics)
     xvfb xauth                    # xvfb-run, to start the GUI on a machine without display
     python3 python3-xmodem        # tests: an independent XMODEM-CRC sender and receiver (boot loader, uploader)
+    desktop-file-utils appstream man-db  # package tests: desktop-file-validate, appstreamcli, man
 )
 # What ./test needs besides: clang with its libFuzzer, AddressSanitizer and UBSan runtimes (fuzz/).
 VORNAK_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
