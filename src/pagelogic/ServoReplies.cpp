@@ -10,9 +10,8 @@ using ControlTable::Word;
 namespace {
 
 Signed SignedOf(uint8_t low, uint8_t high) {
-    const ControlTable::SignMagnitude decoded = ControlTable::DecodeSignMagnitude(Word(low, high));
-    if (decoded.negative) return {-decoded.magnitude, true};
-    return {Word(low, high), false};
+    const ControlTable::SignedValue decoded = ControlTable::DecodeSigned(Word(low, high));
+    return {decoded.value, decoded.negative};
 }
 
 }  // namespace

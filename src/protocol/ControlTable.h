@@ -99,6 +99,17 @@ struct SignMagnitude {
 constexpr SignMagnitude DecodeSignMagnitude(uint16_t raw) {
     return {raw & kMagnitudeMask, (raw & kDirectionBit) != 0};
 }
+// A speed or load as the pages show it: a set direction bit reads as the negative magnitude
+// (negative with value 0 for "-0"); otherwise the whole word is the value.
+struct SignedValue {
+    int value;
+    bool negative;
+};
+constexpr SignedValue DecodeSigned(uint16_t raw) {
+    const SignMagnitude decoded = DecodeSignMagnitude(raw);
+    if (decoded.negative) return {-decoded.magnitude, true};
+    return {raw, false};
+}
 // A signed value to its register form; the magnitude is clamped to 1023.
 constexpr uint16_t EncodeSignMagnitude(int value) {
     int magnitude = value < 0 ? -value : value;

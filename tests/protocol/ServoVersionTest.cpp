@@ -21,3 +21,12 @@ TEST(ServoVersionTest, ModelFormatFilledWithMajorAndMinor) {
         EXPECT_EQ(ServoVersion::Text(static_cast<uint8_t>(c.version), static_cast<uint8_t>(c.model)), c.text);
     }
 }
+
+TEST(ServoVersionTest, NumberAndModelName) {
+    EXPECT_EQ(ServoVersion::Number(23), "2.3");
+    EXPECT_EQ(ServoVersion::Number(123), "2.3");
+    EXPECT_EQ(ServoVersion::Number(0), "0.0");
+    EXPECT_EQ(ServoVersion::ModelName(1), "Talvin");
+    EXPECT_EQ(ServoVersion::ModelName(253), "Talvin_QX2");
+    EXPECT_EQ(ServoVersion::ModelName(4), "");
+}

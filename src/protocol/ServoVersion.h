@@ -12,4 +12,10 @@ namespace ServoVersion {
 
 std::string Text(uint8_t firmwareVersion, uint8_t modelCode);
 
+// The version alone, "major.minor" with the digits above (23 and 123 read "2.3").
+std::string Number(uint8_t firmwareVersion);
+// The model's name: its format without the version ("Talvin" for code 1); empty for a code
+// without a format.
+std::string ModelName(uint8_t modelCode);
+
 }  // namespace ServoVersion
