@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QTimer>
 
+#include "BootLoader.h"
 #include "CPortControl.h"
 #include "CServoCmd.h"
 #include "ServoPacket.h"
@@ -11,11 +12,11 @@
 
 namespace {
 
-constexpr int kBootLoaderRate = 9600;
-constexpr std::chrono::milliseconds kBootPacketDelay{100};  // after the open at the servo's rate
-constexpr std::chrono::milliseconds kBootWritten{10};       // after the writer took the packet
-constexpr std::chrono::milliseconds kTakenPoll{2};
-constexpr std::chrono::seconds kTakenLimit{1};
+constexpr int kBootLoaderRate = BootLoader::kRate;
+constexpr auto kBootPacketDelay = BootLoader::kBootPacketDelay;
+constexpr auto kBootWritten = BootLoader::kBootWritten;
+constexpr auto kTakenPoll = BootLoader::kTakenPoll;
+constexpr auto kTakenLimit = BootLoader::kTakenLimit;
 
 }  // namespace
 

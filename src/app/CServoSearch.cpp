@@ -33,19 +33,14 @@ void CServoSearch::PingAll(bool singleNode) {
         return;
     }
     if (!Stopped()) {
-        // IDs 0 to 49 are queued at once, then one every step. Each step ends at its own deadline,
-        // so the time spent sending and posting the line is part of the step, not added to it.
-        auto due = std::chrono::steady_clock::now();
-        for (int id = 0;; ++id) {
-            m_cmd.SendPacket(static_cast<uint8_t>(id), ServoPacket::kPing, {});
-            Progress(QStringLiteral("Pinging ID:%1 servo...").arg(id));
-            if (Stopped() || Cancelled()) break;
-            if (id >= 50) {
-                due += kPingStep;
-                m_worker.PauseUntil(due);
-            }
-            if (id >= 253 || Stopped()) break;
-        }
+        // IDs 0 to 49 are queued at once, then one every step (SearchPacing).
+        SearchPacing::PingEveryId(
+            [this](int id) {
+                m_cmd.SendPacket(static_cast<uint8_t>(id), ServoPacket::kPing, {});
+                Progress(QStringLiteral("Pinging ID:%1 servo...").arg(id));
+                return !Stopped() && !Cancelled();
+            },
+            [this](auto due) { m_worker.PauseUntil(due); }, [this] { return !Stopped(); });
     }
     Progress(QString());
 }
@@ -60,7 +55,7 @@ void CServoSearch::FixedRateSearch(bool singleNode) {
 
 void CServoSearch::AllRatesSearch(bool singleNode, const PortOpener& openPort) {
     for (int rate : kRates) {
-        Pause(50);
+        Pause(SearchPacing::kBeforeRateMs);
         if (Cancelled()) return;
         m_currentBaud.store(rate);
         Progress(QStringLiteral("Current buadrate:%1").arg(rate));
@@ -68,7 +63,7 @@ void CServoSearch::AllRatesSearch(bool singleNode, const PortOpener& openPort) {
         Ui([this, rate] { m_host.SetBaudBoxText(rate); });
         if (Stopped()) break;
         if (m_cmd.IsOpen()) {
-            Pause(900);
+            Pause(SearchPacing::kBeforeCloseMs);
             if (Cancelled()) return;
             m_cmd.Close();
             Ui([this] { m_host.SetLamp(false); });
@@ -88,7 +83,7 @@ void CServoSearch::AllRatesSearch(bool singleNode, const PortOpener& openPort) {
         PingAll(singleNode);
     }
 
-    Pause(1000);
+    Pause(SearchPacing::kAfterLastRateMs);
     if (Cancelled()) return;
     int rate = 0;
     Ui([this, &rate] { rate = m_host.LastListedBaud(); });

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "CWorkerThread.h"
+#include "SearchPacing.h"
 #include "TextPairs.h"
 
 class CServoCmd;
@@ -34,12 +35,10 @@ public:
     // Opens the port chosen when the search started at the command object's baud rate (1 = opened).
     using PortOpener = std::function<int()>;
 
-    // The order in which the all-rates search tries the rates.
-    static constexpr std::array<int, 6> kRates{1000000, 500000, 250000, 115200, 19200, 57600};
-    // From ID 50 on, one ping per step of the ID loop.
-    static constexpr std::chrono::milliseconds kPingStep{10};
-    // The port's writer starts this long after an open: the pings' pacing starts then.
-    static constexpr int kWriterStartMs = 100;
+    // The search's pacing, shared with vornakctl (SearchPacing).
+    static constexpr auto& kRates = SearchPacing::kRates;
+    static constexpr std::chrono::milliseconds kPingStep = SearchPacing::kPingStep;
+    static constexpr int kWriterStartMs = SearchPacing::kWriterStartMs;
 
     CServoSearch(CServoCmd& cmd, Host& host, CUiInvoker& ui);
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BootLoader.h"
 #include "CPage.h"
 #include "CUiInvoker.h"
 #include "CUploadTask.h"
@@ -25,7 +26,7 @@
 class CDDload : public CPage, private CUploadTask::Host {
     Q_OBJECT
 public:
-    static constexpr int kDefaultAttempts = 50;
+    static constexpr int kDefaultAttempts = BootLoader::kDefaultAttempts;
 
     explicit CDDload(QWidget* parent);
     ~CDDload() override;
@@ -91,8 +92,8 @@ private:
     CUploadTask::Flags m_flags;
     CUiInvoker m_ui{this};
     CUploadTask m_task;
-    static constexpr int kUpgradeRequests = 2;
-    static constexpr int kRequestPauseMs = 100;
+    static constexpr int kUpgradeRequests = BootLoader::kUpgradeRequests;
+    static constexpr int kRequestPauseMs = BootLoader::kRequestPauseMs;
     int m_requestsLeft = 0;
     QTimer m_upgradeStep;  // single shot: the pause after a download request
 };

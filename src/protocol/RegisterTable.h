@@ -10,7 +10,7 @@
 
 #include "ControlTable.h"
 
-// The control table as rows: one row per register of Part 2.3 with its snake_case name, width,
+// The control table as rows: one row per register with its snake_case name, width,
 // memory, access, the values a write may set, and how its value reads as text. The addresses come
 // from ControlTable; this is the one list by name, shared by vornakctl, the packet monitor and the
 // register-table window.

@@ -32,12 +32,15 @@ int MillisecondsUntil(Clock::time_point deadline) {
 
 }  // namespace
 
-CSerialCom::CSerialCom() : m_wakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+CSerialCom::CSerialCom()
+    : m_wakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
+      m_queuedFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
 CSerialCom::~CSerialCom() {
     Close();
     if (m_endingReader.joinable()) m_endingReader.join();
     if (m_wakeFd >= 0) ::close(m_wakeFd);
+    if (m_queuedFd >= 0) ::close(m_queuedFd);
 }
 
 void CSerialCom::OnReceiveByte(const uint8_t*) {}
@@ -202,6 +205,10 @@ void CSerialCom::QueueBlock(int length, const uint8_t* bytes, uint64_t sender) {
     // can outlive the session it was queued in.
     if (!m_running.load() || m_lost.load()) return;
     m_writeQueue.push_back({sender, std::vector<uint8_t>(bytes, bytes + length)});
+    if (!m_paced.load()) {
+        const uint64_t one = 1;
+        (void)!::write(m_queuedFd, &one, sizeof one);
+    }
 }
 
 size_t CSerialCom::QueuedBlocks() const {
@@ -287,6 +294,17 @@ bool CSerialCom::Pause(int milliseconds) const {
     return (wake.revents & POLLIN) == 0;
 }
 
+bool CSerialCom::AwaitBlock(int milliseconds) const {
+    pollfd fds[2] = {{m_wakeFd, POLLIN, 0}, {m_queuedFd, POLLIN, 0}};
+    while (::poll(fds, 2, milliseconds) < 0 && errno == EINTR) {
+    }
+    if (fds[1].revents & POLLIN) {
+        uint64_t drained;
+        (void)!::read(m_queuedFd, &drained, sizeof drained);
+    }
+    return (fds[0].revents & POLLIN) == 0;
+}
+
 void CSerialCom::ReaderLoop(int fd, uint64_t session, std::string path) {
     uint8_t chunk[kReadChunk];
     std::vector<uint8_t> heard;  // what was read, without the line's echo
@@ -360,7 +378,11 @@ void CSerialCom::WriterLoop(int fd, std::string path) {
             }
         }
         if (taken) WriteBlock(fd, block, path);
-        if (!Pause(kWriterPauseMs)) return;
+        if (m_paced.load()) {
+            if (!Pause(kWriterPauseMs)) return;
+        } else if (!taken && !AwaitBlock(kWriterPauseMs)) {
+            return;
+        }
     }
 }
 
@@ -381,7 +403,7 @@ void CSerialCom::WriteBlock(int fd, const std::vector<uint8_t>& block, const std
         } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
             return WriteFailed(path, sent, block.size(), std::strerror(errno));
         }
-        if (first && !Pause(kWriterPauseMs)) return;
+        if (first && m_paced.load() && !Pause(kWriterPauseMs)) return;
         first = false;
         if (sent == block.size()) return;
         int left = MillisecondsUntil(deadline);

@@ -73,6 +73,12 @@ public:
     // reason ("/dev/ttyUSB0: Input/output error"); false, with nothing done, otherwise (the port
     // closed already, or a new session opened since).
     bool CloseLostPort(std::string* reason);
+    // The writer's pacing. Paced (the default, as the search and the pages expect): a pause of
+    // 5 ms after starting each block and after every pass, about one block per 10 ms. Not paced:
+    // blocks follow each other as fast as the line takes them, the writer waking as soon as one
+    // is queued (vornakctl, which holds the port alone). Any thread, also while the port is open.
+    void SetPaced(bool paced) { m_paced.store(paced); }
+    bool Paced() const { return m_paced.load(); }
     // Line speed used by the next Open.
     void SetBaudRate(uint32_t baud) { m_baudRate.store(baud); }
     uint32_t BaudRate() const { return m_baudRate.load(); }
@@ -125,6 +131,9 @@ private:
     void HandOut(const uint8_t* bytes, int length, uint64_t session);
     // Sleeps, or returns false at once when the port is being closed.
     bool Pause(int milliseconds) const;
+    // Without the pacing: waits until a block is queued (at most milliseconds); false at
+    // once when the port is being closed.
+    bool AwaitBlock(int milliseconds) const;
     void JoinWorkers();
     void Tap(IBusTap::Direction direction, const uint8_t* bytes, size_t length);
 
@@ -146,6 +155,8 @@ private:
     std::atomic<uint64_t> m_session{0};  // changes at every close
     std::atomic<bool> m_lost{false};     // the open session's device went away
     int m_wakeFd = -1;                    // eventfd: signalled while the port closes
+    int m_queuedFd = -1;                  // eventfd: signalled when a block is queued
+    std::atomic<bool> m_paced{true};
     std::thread m_reader;
     std::thread m_writer;
     std::thread m_endingReader;  // a reader that closed its own port; joined later

@@ -7,7 +7,7 @@
 
 using namespace RegisterTable;
 
-// Every register of Part 2.3 with its address, width, memory, access and range.
+// Every register of the control table with its address, width, memory, access and range.
 TEST(RegisterTableTest, RowsOfTheControlTable) {
     struct Row {
         const char* name;

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <chrono>
+
+// The steps around an upload, shared by the Download page and `vornakctl flash`:
+// the boot-loader restart (BOOT packet at the servo's rate, then the port reopened at the boot
+// loader's rate once the packet is on the line) and the download requests before the upload.
+namespace BootLoader {
+
+inline constexpr int kRate = 9600;
+inline constexpr std::chrono::milliseconds kBootPacketDelay{100};  // after the open at the servo's rate
+inline constexpr std::chrono::milliseconds kBootWritten{10};       // after the writer took the packet
+inline constexpr std::chrono::milliseconds kTakenPoll{2};
+inline constexpr std::chrono::seconds kTakenLimit{1};
+// The upgrade: this many request bytes this far apart, then the upload with its attempts.
+inline constexpr int kUpgradeRequests = 2;
+inline constexpr int kRequestPauseMs = 100;
+inline constexpr int kDefaultAttempts = 50;
+
+}  // namespace BootLoader
