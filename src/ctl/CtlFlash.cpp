@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CtlFlash.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <future>
+#include <thread>
+
+#include "BootLoader.h"
+#include "CXmodemUpload.h"
+#include "FirmwareFile.h"
+#include "IWorkerWaits.h"
+#include "ServoPacket.h"
+
+namespace CtlFlash {
+
+namespace {
+
+using nlohmann::json;
+
+// The upload's line: the command line's handle on the port.
+class BusLine : public CXmodemUpload::Line {
+public:
+    explicit BusLine(CCtlBus& bus) : m_bus(bus) {}
+    void Send(const uint8_t* bytes, int length) override {
+        m_bus.SendBlock(std::span<const uint8_t>(bytes, static_cast<size_t>(length)));
+    }
+    size_t Waiting() const override { return m_bus.Waiting(); }
+
+private:
+    CCtlBus& m_bus;
+};
+
+// The upload makes no calls into another thread that it would wait for.
+class NoWaits : public IWorkerWaits {
+public:
+    void Cancel() override {}
+    void Renew() override {}
+};
+
+// The progress on standard output; the outcome handed to the waiting command. Called on the
+// upload's thread.
+class Progress : public CXmodemUpload::Host {
+public:
+    Progress(CtlOutput& output, bool bar) : m_output(output), m_bar(bar) {}
+    std::future<CXmodemUpload::Outcome> Outcome() { return m_outcome.get_future(); }
+
+    void LockOut(bool) override {}
+    void ProgressSetUp(int64_t blocks) override {
+        m_blocks = blocks;
+        m_done = 0;
+    }
+    void ProgressStep() override {
+        ++m_done;
+        if (m_output.Json()) return;
+        if (m_bar) {
+            constexpr int kWidth = 40;
+            const int filled = m_blocks > 0 ? static_cast<int>(m_done * kWidth / m_blocks) : kWidth;
+            m_output.Out() << "\r[" << std::string(filled, '#') << std::string(kWidth - filled, '.') << "] " << m_done
+                           << "/" << m_blocks << " blocks" << std::flush;
+        } else {
+            m_output.Note("block " + std::to_string(m_done) + "/" + std::to_string(m_blocks));
+        }
+    }
+    void AppendFailureText() override {}
+    void Finished(const CXmodemUpload::Outcome& outcome) override {
+        if (m_bar && !m_output.Json() && m_done > 0) m_output.Out() << "\n" << std::flush;
+        m_outcome.set_value(outcome);
+    }
+
+private:
+    CtlOutput& m_output;
+    bool m_bar;
+    int64_t m_blocks = 0, m_done = 0;
+    std::promise<CXmodemUpload::Outcome> m_outcome;
+};
+
+}  // namespace
+
+int Run(CtlContext& ctx, const std::vector<std::string>& args) {
+    auto id = CtlContext::ParseId(args[0]);
+    if (!id) return ctx.output.Error(kExitUsage, "not a servo ID (0..253): " + args[0]);
+    FirmwareFile::Image image = FirmwareFile::Read(args[1]);
+    if (!image.Ok()) return ctx.output.Error(kExitUsage, FirmwareFile::Describe(image));
+
+    // The restart: BOOT at the servo's rate, then the boot loader's rate once it is on the line.
+    std::this_thread::sleep_for(BootLoader::kBootPacketDelay);
+    ctx.bus.Send(*id, ServoPacket::kBoot, {});
+    ctx.bus.WaitUntilSent(BootLoader::kTakenLimit);
+    std::this_thread::sleep_for(BootLoader::kBootWritten);
+    std::string why;
+    if (!ctx.bus.Reopen(BootLoader::kRate, &why)) return ctx.output.Error(kExitPort, why);
+    ctx.output.Note("ID " + std::to_string(*id) + " restarted into its boot loader; uploading " + args[1] + " (" +
+                    std::to_string(image.bytes.size()) + " bytes) at " + std::to_string(BootLoader::kRate) + " baud");
+
+    CXmodemUpload::Flags flags;
+    ctx.bus.SetRawSink([&flags](uint8_t byte) {
+        if (byte == CXmodemUpload::kAck)
+            flags.NoteAck();
+        else if (byte == CXmodemUpload::kReady)
+            flags.ready.store(1);
+    });
+    for (int i = 0; i < BootLoader::kUpgradeRequests; ++i) {
+        const uint8_t request = CXmodemUpload::kRequest;
+        ctx.bus.SendBlock(std::span(&request, 1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(BootLoader::kRequestPauseMs));
+    }
+
+    BusLine line(ctx.bus);
+    NoWaits waits;
+    Progress progress(ctx.output, ::isatty(STDOUT_FILENO) == 1);
+    auto outcome = progress.Outcome();
+    const size_t size = image.bytes.size();
+    CXmodemUpload upload(flags, progress, waits);
+    upload.Start(line, std::move(image.bytes), BootLoader::kDefaultAttempts);
+    const CXmodemUpload::Outcome result = outcome.get();
+    upload.Cancel();  // joins the finished thread
+    ctx.bus.SetRawSink(nullptr);
+
+    json object{{"id", *id},
+                {"file", args[1]},
+                {"bytes", size},
+                {"blocks", result.blocks},
+                {"acknowledged", result.acknowledged},
+                {"ok", result.Succeeded()}};
+    switch (result.stage) {
+        case CXmodemUpload::Outcome::kDone:
+            ctx.output.Result("uploaded " + std::to_string(result.blocks) + " blocks to ID " + std::to_string(*id),
+                              object);
+            return kExitOk;
+        case CXmodemUpload::Outcome::kNoBootLoader:
+            ctx.output.Result({}, object);
+            return ctx.output.Error(kExitNoAnswer, "no boot loader answered the download request");
+        case CXmodemUpload::Outcome::kBlockUnanswered:
+            ctx.output.Result({}, object);
+            return ctx.output.Error(kExitVerify, "upload failed: block " + std::to_string(result.acknowledged + 1) +
+                                                     " of " + std::to_string(result.blocks) + " was not acknowledged");
+        case CXmodemUpload::Outcome::kEndUnanswered:
+            ctx.output.Result({}, object);
+            return ctx.output.Error(kExitVerify, "upload failed: the end of transmission was not acknowledged");
+    }
+    return kExitVerify;
+}
+
+}  // namespace CtlFlash

@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CtlOptions.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+
+#include "ControlTable.h"
+#include "SearchPacing.h"
+
+std::optional<long> CtlOptions::Integer(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 0);
+    if (errno != 0 || *end != '\0' || std::isspace(static_cast<unsigned char>(text[0]))) return std::nullopt;
+    return value;
+}
+
+namespace {
+
+std::optional<uint32_t> Rate(const std::string& text) {
+    auto value = CtlOptions::Integer(text);
+    if (!value || *value < 1200 || *value > 4000000) return std::nullopt;
+    return static_cast<uint32_t>(*value);
+}
+
+}  // namespace
+
+std::optional<CtlOptions> CtlOptions::Parse(const std::vector<std::string>& arguments, std::string* error) {
+    CtlOptions options;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& word = arguments[i];
+        std::string name = word, value;
+        bool hasValue = false;
+        if (word.rfind("--", 0) == 0) {
+            if (auto eq = word.find('='); eq != std::string::npos) {
+                name = word.substr(0, eq);
+                value = word.substr(eq + 1);
+                hasValue = true;
+            }
+        }
+        auto takeValue = [&]() -> bool {
+            if (hasValue) return true;
+            if (i + 1 >= arguments.size()) {
+                *error = name + " needs a value";
+                return false;
+            }
+            value = arguments[++i];
+            return true;
+        };
+        if (name == "--help" || name == "-h") {
+            options.help = true;
+        } else if (name == "--json") {
+            options.json = true;
+        } else if (name == "--simulate") {
+            options.simulate = true;
+        } else if (name == "--paced") {
+            options.paced = true;
+        } else if (name == "--port") {
+            if (!takeValue()) return std::nullopt;
+            options.port = value;
+        } else if (name == "--rate") {
+            if (!takeValue()) return std::nullopt;
+            auto rate = Rate(value);
+            if (!rate) return *error = "--rate: not a line speed: " + value, std::nullopt;
+            options.rate = *rate;
+        } else if (name == "--timeout") {
+            if (!takeValue()) return std::nullopt;
+            auto ms = Integer(value);
+            if (!ms || *ms < 1 || *ms > 60000)
+                return *error = "--timeout: milliseconds 1..60000 expected: " + value, std::nullopt;
+            options.timeoutMs = static_cast<int>(*ms);
+        } else if (name == "--rates") {
+            if (!takeValue()) return std::nullopt;
+            options.rates.clear();
+            if (value == "all") {
+                for (int rate : SearchPacing::kRates) options.rates.push_back(static_cast<uint32_t>(rate));
+                continue;
+            }
+            size_t start = 0;
+            for (;;) {
+                const size_t comma = value.find(',', start);
+                const std::string item = value.substr(start, comma - start);
+                auto rate = Rate(item);
+                if (!rate) return *error = "--rates: not a line speed: " + item, std::nullopt;
+                options.rates.push_back(*rate);
+                if (comma == std::string::npos) break;
+                start = comma + 1;
+            }
+        } else if (name == "--ids") {
+            if (!takeValue()) return std::nullopt;
+            const size_t dash = value.find('-', 1);
+            auto first = Integer(value.substr(0, dash));
+            auto last = dash == std::string::npos ? first : Integer(value.substr(dash + 1));
+            if (!first || !last || *first < 0 || *last > 253 || *first > *last)
+                return *error = "--ids: a range A-B within 0-253 expected: " + value, std::nullopt;
+            options.firstId = static_cast<int>(*first);
+            options.lastId = static_cast<int>(*last);
+        } else if (name == "--sim-servo") {
+            if (!takeValue()) return std::nullopt;
+            std::string why;
+            auto servo = SimServoConfig::Parse(value, &why);
+            if (!servo) return *error = "--sim-servo: " + why, std::nullopt;
+            options.simServos.push_back(*servo);
+            options.simulate = true;
+        } else if (word.size() > 1 && word[0] == '-' && !(word[1] >= '0' && word[1] <= '9')) {
+            return *error = "unknown option " + word, std::nullopt;
+        } else {
+            options.words.push_back(word);
+        }
+    }
+    if (!options.help && options.words.empty()) return *error = "no command (try --help)", std::nullopt;
+    if (!options.help && !options.simulate && options.port.empty())
+        return *error = "no port: give --port COMn|PATH or --simulate", std::nullopt;
+    return options;
+}
+
+std::string CtlOptions::Help() {
+    return R"(Usage: vornakctl [OPTIONS] COMMAND [ARGUMENTS]
+
+Commands:
+  scan                      find the servos: every ID at --rate, or at each of --rates
+  ping ID                   ping one servo
+  read ID NAME|ADDR [N]     read a register by name, or N bytes from an address
+  write ID NAME=VALUE...    write registers (ranges checked first; a refusal sends nothing)
+  dump ID                   every register, raw and decoded
+  reset ID                  restore the servo's factory settings (ID 1, 1000000 baud)
+  backup ID FILE.json       save model, firmware and every EEPROM register
+  restore ID FILE.json      write a backup back (ID and baud rate last) and compare
+  flash ID FILE             restart into the boot loader and upload FILE with XMODEM-CRC
+  registers                 list the register names, addresses and ranges
+
+Options:
+  --port COMn|PATH          the serial port (COMn: see the port directory in vornakctl(1))
+  --rate R                  line speed, default 1000000
+  --simulate                an in-process simulated bus (servos 1-4 at 1000000, 5 at 115200,
+                            6 at 57600); --sim-servo ID@BAUD[:key=value,...] sets its servos
+  --json                    one JSON object per result line
+  --timeout MS              the wait for each answer (scan: for each ID)
+  scan: --ids A-B           IDs to ping, default 0-253
+        --rates LIST|all    comma-separated line speeds, or the six of the search
+        --paced             the GUI search's pacing instead of the fast scan
+  --help                    this text
+
+Values: decimal or 0x hexadecimal; moving_speed takes a signed value (-300), baud_rate a code or
+a line speed (57600).
+
+Exit codes: 0 success, 1 usage, 2 no answer, 3 port, 4 servo reported an error,
+5 verification failed. Errors go to standard error, one line each.
+)";
+}

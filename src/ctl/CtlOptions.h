@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "SimServoConfig.h"
+
+// vornakctl's command line: the options (anywhere among the words) and the command's words.
+struct CtlOptions {
+    std::string port;         // --port COMn|PATH
+    uint32_t rate = 1000000;  // --rate R
+    bool simulate = false;    // --simulate, or --sim-servo
+    std::vector<SimServoConfig> simServos;  // --sim-servo ID@BAUD[:...], repeatable; default servos else
+    bool json = false;
+    std::optional<int> timeoutMs;  // --timeout MS: the wait for each answer
+    // scan
+    bool paced = false;
+    std::vector<uint32_t> rates;  // --rates LIST|all; empty: --rate alone
+    int firstId = 0, lastId = 253;  // --ids A-B
+    bool help = false;
+    std::vector<std::string> words;  // the command and its arguments
+
+    // None with the reason in *error for a bad command line.
+    static std::optional<CtlOptions> Parse(const std::vector<std::string>& arguments, std::string* error);
+    static std::string Help();
+    // A whole number, decimal or 0x hexadecimal, with an optional minus sign; none for anything
+    // else.
+    static std::optional<long> Integer(const std::string& text);
+};

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <string>
+
+// vornakctl's exit codes.
+enum CtlExit : int {
+    kExitOk = 0,
+    kExitUsage = 1,
+    kExitNoAnswer = 2,
+    kExitPort = 3,
+    kExitServoError = 4,
+    kExitVerify = 5,
+};
+
+// Where a command writes: results on out, as text lines or (--json) one JSON object per line;
+// errors on err, one line each.
+class CtlOutput {
+public:
+    CtlOutput(std::ostream& out, std::ostream& err, bool json) : m_out(out), m_err(err), m_json(json) {}
+
+    bool Json() const { return m_json; }
+    // One result: the text line, or the object as one line of JSON (an empty text or a null
+    // object: nothing in that mode).
+    void Result(const std::string& text, const nlohmann::json& object);
+    // A line of text that is not a result (progress); nothing in JSON mode.
+    void Note(const std::string& text);
+    // One error line "vornakctl: text" on err; returns code.
+    int Error(int code, const std::string& text);
+    std::ostream& Out() { return m_out; }
+    std::ostream& Err() { return m_err; }
+
+private:
+    std::ostream& m_out;
+    std::ostream& m_err;
+    bool m_json;
+};
