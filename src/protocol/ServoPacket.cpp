@@ -6,6 +6,32 @@
 
 namespace ServoPacket {
 
+const char* InstructionName(uint8_t instruction) {
+    switch (instruction) {
+        case kPing: return "PING";
+        case kRead: return "READ";
+        case kWrite: return "WRITE";
+        case kRegWrite: return "REG WRITE";
+        case kAction: return "ACTION";
+        case kReset: return "RESET";
+        case kBoot: return "BOOT";
+        case kSyncWrite: return "SYNC WRITE";
+        default: return nullptr;
+    }
+}
+
+std::string Hex(std::span<const uint8_t> bytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(bytes.size() * 3);
+    for (uint8_t byte : bytes) {
+        if (!text.empty()) text += ' ';
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 0x0F];
+    }
+    return text;
+}
+
 uint8_t Checksum(const uint8_t* bytes, int count) {
     uint8_t sum = 0;
     for (int i = 0; i < count; ++i) sum = static_cast<uint8_t>(sum + bytes[i]);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+#include <string>
 #include <vector>
 
 // The frame shared by command and status packets:
@@ -27,6 +28,12 @@ enum Instruction : uint8_t {
     kBoot = 7,
     kSyncWrite = 0x83,
 };
+
+// "PING", "READ", "SYNC WRITE", … for the codes above; null for any other code.
+const char* InstructionName(uint8_t instruction);
+
+// The bytes as hexadecimal pairs between blanks, for traces: "FF FF 01 02 01 FB".
+std::string Hex(std::span<const uint8_t> bytes);
 
 // Bitwise NOT of the 8-bit sum of count bytes.
 uint8_t Checksum(const uint8_t* bytes, int count);

@@ -15,7 +15,7 @@ std::string SimTraceEntry::Line() const {
     char head[48];
     std::snprintf(head, sizeof head, "%12.6f s %8u  ", std::chrono::duration<double>(time).count(),
                   baud);
-    return head + text + "  [" + SimPacketText::Hex(bytes) + "]";
+    return head + text + "  [" + ServoPacket::Hex(bytes) + "]";
 }
 
 void CSimTrace::SetSink(Sink sink) {

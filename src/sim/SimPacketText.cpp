@@ -10,20 +10,6 @@
 namespace SimPacketText {
 namespace {
 
-const char* InstructionName(uint8_t instruction) {
-    switch (instruction) {
-        case ServoPacket::kPing: return "PING";
-        case ServoPacket::kRead: return "READ";
-        case ServoPacket::kWrite: return "WRITE";
-        case ServoPacket::kRegWrite: return "REG WRITE";
-        case ServoPacket::kAction: return "ACTION";
-        case ServoPacket::kReset: return "RESET";
-        case ServoPacket::kBoot: return "BOOT";
-        case ServoPacket::kSyncWrite: return "SYNC WRITE";
-        default: return nullptr;
-    }
-}
-
 bool IsPacket(std::span<const uint8_t> b) {
     return b.size() >= 6 && b[0] == ServoPacket::kHeader && b[1] == ServoPacket::kHeader &&
            b.size() == b[3] + 4u;
@@ -33,10 +19,10 @@ std::string Packet(std::span<const uint8_t> b, bool fromServos) {
     std::string text = (fromServos ? "← " : "→ ") + std::to_string(b[2]) + " ";
     auto parameters = b.subspan(5, b.size() - 6);
     if (fromServos) {
-        text += "ERR " + Hex(b.subspan(4, 1));
-        if (!parameters.empty()) text += " " + Hex(parameters);
+        text += "ERR " + ServoPacket::Hex(b.subspan(4, 1));
+        if (!parameters.empty()) text += " " + ServoPacket::Hex(parameters);
     } else {
-        const char* name = InstructionName(b[4]);
+        const char* name = ServoPacket::InstructionName(b[4]);
         text += name ? name : "instruction " + std::to_string(b[4]);
         for (uint8_t p : parameters) text += " " + std::to_string(p);
     }
@@ -59,15 +45,6 @@ std::string Single(uint8_t byte, bool fromServos) {
 
 }  // namespace
 
-std::string Hex(std::span<const uint8_t> bytes) {
-    std::string text;
-    char pair[4];
-    for (uint8_t b : bytes) {
-        std::snprintf(pair, sizeof pair, text.empty() ? "%02X" : " %02X", b);
-        text += pair;
-    }
-    return text;
-}
 
 std::string Describe(std::span<const uint8_t> b, bool fromServos) {
     if (IsPacket(b)) return Packet(b, fromServos);

@@ -13,6 +13,5 @@
 namespace SimPacketText {
 
 std::string Describe(std::span<const uint8_t> bytes, bool fromServos);
-std::string Hex(std::span<const uint8_t> bytes);
 
 }  // namespace SimPacketText

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CReplyPairing.h"
+
+#include "ServoPacket.h"
+
+namespace {
+
+constexpr size_t kId = 2;
+constexpr size_t kInstruction = 4;
+constexpr size_t kFirstParameter = 5;
+constexpr size_t kFrameBytes = 6;  // FF FF ID LEN instruction-or-ERR checksum
+
+}  // namespace
+
+CReplyPairing::Clock::duration CReplyPairing::Window(size_t requestBytes, size_t replyBytes, uint32_t baud) {
+    const int64_t bits = static_cast<int64_t>(requestBytes + replyBytes) * 10;
+    const std::chrono::microseconds line(baud == 0 ? 0 : bits * 1000000 / baud);
+    return line + kLongestReturnDelay + kMargin;
+}
+
+size_t CReplyPairing::ReplyBytes(const std::vector<uint8_t>& request) {
+    if (request.size() > kFirstParameter + 1 && request[kInstruction] == ServoPacket::kRead)
+        return kFrameBytes + request[kFirstParameter + 1];
+    return kFrameBytes;
+}
+
+void CReplyPairing::OnRequest(const BusRow& row, std::vector<Request>& timedOut) {
+    Expire(row.last, timedOut);
+    m_lastWritten = row.bytes;
+    const uint8_t id = row.bytes[kId];
+    if (m_pending[id]) {
+        if (m_pending[id]->answerDue) timedOut.push_back(std::move(*m_pending[id]));
+        m_pending[id].reset();
+    }
+    if (id == ServoPacket::kBroadcastId) return;
+    Request request;
+    request.id = id;
+    request.instruction = row.bytes[kInstruction];
+    request.bytes = row.bytes;
+    request.sent = row.last;
+    request.deadline = row.last + Window(row.bytes.size(), ReplyBytes(row.bytes), row.baud);
+    request.answerDue =
+        request.instruction == ServoPacket::kPing || request.instruction == ServoPacket::kRead;
+    m_pending[id] = std::move(request);
+}
+
+CReplyPairing::Match CReplyPairing::OnReply(const BusRow& row, std::vector<Request>& timedOut) {
+    Expire(row.last, timedOut);
+    Match match;
+    if (row.bytes == m_lastWritten) {
+        m_lastWritten.clear();
+        match.echo = true;
+        return match;
+    }
+    std::optional<Request>& pending = m_pending[row.bytes[kId]];
+    if (!pending) return match;
+    match.request = std::move(pending);
+    pending.reset();
+    return match;
+}
+
+void CReplyPairing::Expire(Clock::time_point now, std::vector<Request>& timedOut) {
+    for (std::optional<Request>& pending : m_pending) {
+        if (!pending || pending->deadline >= now) continue;
+        if (pending->answerDue) timedOut.push_back(std::move(*pending));
+        pending.reset();
+    }
+}
+
+void CReplyPairing::Clear() {
+    m_lastWritten.clear();
+    for (std::optional<Request>& pending : m_pending) pending.reset();
+}
