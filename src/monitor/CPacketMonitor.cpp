@@ -23,8 +23,10 @@ void CPacketMonitor::Poll(Clock::time_point now, std::vector<MonitorRow>& out, s
     if (all) {
         for (CPacketSplitter& splitter : m_splitters) splitter.Expire(now, m_cut);
         Hold();
-    } else {
+    } else if (!m_chunks.empty()) {
         now = m_chunks.back().when;  // more wait in the ring: nothing after them is known yet
+    } else {
+        return;
     }
     Release(now - kHold, out);
 }
@@ -51,7 +53,8 @@ void CPacketMonitor::Hold() {
 
 size_t CPacketMonitor::LateRequest(size_t index, uint8_t id) const {
     const Clock::time_point limit = m_held[index].first + kTellSlack;
-    for (size_t j = index + 1; j < m_held.size() && m_held[j].first <= limit; ++j)
+    const size_t end = std::min(m_held.size(), index + 1 + kTellRows);
+    for (size_t j = index + 1; j < end && m_held[j].first <= limit; ++j)
         if (IntactPacket(m_held[j], IBusTap::Direction::kWritten) && m_held[j].bytes[2] == id) return j;
     return 0;
 }
@@ -64,16 +67,17 @@ void CPacketMonitor::Release(Clock::time_point horizon, std::vector<MonitorRow>&
                 std::rotate(m_held.begin() + static_cast<long>(done), m_held.begin() + static_cast<long>(request),
                             m_held.begin() + static_cast<long>(request) + 1);
         }
-        out.push_back(Describe(m_held[done]));
+        out.push_back(Describe(std::move(m_held[done])));
     }
     m_held.erase(m_held.begin(), m_held.begin() + static_cast<long>(done));
     if (horizon != Clock::time_point::max()) m_pairing.Expire(horizon, m_timedOut);
     CountTimeOuts();
 }
 
-MonitorRow CPacketMonitor::Describe(const BusRow& row) {
+MonitorRow CPacketMonitor::Describe(BusRow&& moved) {
     MonitorRow described;
-    described.row = row;
+    described.row = std::move(moved);
+    const BusRow& row = described.row;
     CReplyPairing::Match match;
     if (row.kind == BusRow::Kind::kPacket) {
         described.id = row.bytes[2];

@@ -22,7 +22,7 @@
 // Rows wait kHold after their first byte before they are handed out, sorted by time, so that both
 // directions come in order: the writer tells the tap after its write returns, so an answer's read
 // can reach the ring before the request it answers. A reply from an ID with no request waiting is
-// paired with a request to that ID told up to kTellSlack after it.
+// paired with a request to that ID told up to kTellSlack and kTellRows after it.
 //
 // Threads: Tap() goes to CSerialCom::SetTap (the port's reader and writer threads call it, never
 // waiting). Everything else runs on one consumer thread: Poll, Feed, Finish, Statistics,
@@ -32,6 +32,7 @@ public:
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::milliseconds kHold{20};
     static constexpr std::chrono::milliseconds kTellSlack{2};
+    static constexpr size_t kTellRows = 8;
 
     explicit CPacketMonitor(size_t capacity = CPacketRing::kDefaultCapacity,
                             Clock::time_point start = Clock::now());
@@ -58,7 +59,7 @@ private:
     void Release(Clock::time_point horizon, std::vector<MonitorRow>& out);
     // The written packet to id told within kTellSlack after the held row at index, if any.
     size_t LateRequest(size_t index, uint8_t id) const;
-    MonitorRow Describe(const BusRow& row);
+    MonitorRow Describe(BusRow&& row);
     void CountTimeOuts();
 
     std::shared_ptr<CPacketRing> m_ring;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CReplyPairing.h"
 
+#include <algorithm>
+
 #include "ServoPacket.h"
 
 namespace {
@@ -9,6 +11,11 @@ constexpr size_t kId = 2;
 constexpr size_t kInstruction = 4;
 constexpr size_t kFirstParameter = 5;
 constexpr size_t kFrameBytes = 6;  // FF FF ID LEN instruction-or-ERR checksum
+
+// A PING to one servo reads the same as the answer of a servo whose input voltage is out of range.
+bool CouldBeItsAnswer(const std::vector<uint8_t>& request) {
+    return request[kInstruction] == ServoPacket::kPing && request[kId] != ServoPacket::kBroadcastId;
+}
 
 }  // namespace
 
@@ -41,33 +48,37 @@ void CReplyPairing::OnRequest(const BusRow& row, std::vector<Request>& timedOut)
     request.deadline = row.last + Window(row.bytes.size(), ReplyBytes(row.bytes), row.baud);
     request.answerDue =
         request.instruction == ServoPacket::kPing || request.instruction == ServoPacket::kRead;
+    m_firstDeadline = std::min(m_firstDeadline, request.deadline);
     m_pending[id] = std::move(request);
 }
 
 CReplyPairing::Match CReplyPairing::OnReply(const BusRow& row, std::vector<Request>& timedOut) {
     Expire(row.last, timedOut);
     Match match;
-    if (row.bytes == m_lastWritten) {
+    if (row.bytes == m_lastWritten && m_line != Line::kQuiet) {
         m_lastWritten.clear();
+        if (!CouldBeItsAnswer(row.bytes)) m_line = Line::kEchoes;
         match.echo = true;
         return match;
     }
     std::optional<Request>& pending = m_pending[row.bytes[kId]];
     if (!pending) return match;
+    if (pending->bytes == m_lastWritten) m_line = Line::kQuiet;  // answered without its echo first
     match.request = std::move(pending);
     pending.reset();
     return match;
 }
 
 void CReplyPairing::Expire(Clock::time_point now, std::vector<Request>& timedOut) {
+    if (now <= m_firstDeadline) return;
+    m_firstDeadline = Clock::time_point::max();
     for (std::optional<Request>& pending : m_pending) {
-        if (!pending || pending->deadline >= now) continue;
+        if (!pending) continue;
+        if (pending->deadline >= now) {
+            m_firstDeadline = std::min(m_firstDeadline, pending->deadline);
+            continue;
+        }
         if (pending->answerDue) timedOut.push_back(std::move(*pending));
         pending.reset();
     }
-}
-
-void CReplyPairing::Clear() {
-    m_lastWritten.clear();
-    for (std::optional<Request>& pending : m_pending) pending.reset();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BusRow.h"
+#include "CEchoFilter.h"
 
 // Pairs each reply with the last request written to its ID and finds the requests whose answer
 // did not come in time. A PING or READ to one servo is always answered; other instructions are
@@ -15,6 +16,11 @@
 // that comes is paired all the same. Broadcasts get no answer. A reply has the window the line
 // allows at the rate: the request's and the reply's bytes (10 bit-times each), the longest return
 // delay the servo can be set to, and a margin for the adapter and the threads.
+//
+// A one-wire line hears what was written before any answer: the first copy of the last packet
+// written is its echo, until an answer that came without an echo first shows the line is quiet.
+// Only a PING is ambiguous (a servo with its voltage bit set answers with the same bytes), so the
+// line counts as echoing once the copy of any other packet came back.
 //
 // Threads: one consumer thread; no locks.
 class CReplyPairing {
@@ -50,9 +56,12 @@ public:
     void Expire(Clock::time_point now, std::vector<Request>& timedOut);
     // A request to this ID waits for its answer.
     bool Waiting(uint8_t id) const { return m_pending[id].has_value(); }
-    void Clear();
+    using Line = CEchoFilter::Line;
+    Line Echo() const { return m_line; }
 
 private:
     std::array<std::optional<Request>, 256> m_pending;
     std::vector<uint8_t> m_lastWritten;  // until its echo is heard (broadcasts included)
+    Line m_line = Line::kUnknown;
+    Clock::time_point m_firstDeadline = Clock::time_point::max();  // of the requests waiting
 };
