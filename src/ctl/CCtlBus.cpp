@@ -52,9 +52,9 @@ bool CCtlBus::Reopen(uint32_t rate, std::string* error) {
     return false;
 }
 
-void CCtlBus::Listen() {
+void CCtlBus::Listen(bool keepPacket) {
     std::lock_guard lock(m_lock);
-    m_assembler.Reset();
+    if (!keepPacket) m_assembler.Reset();
     m_heard = {};
     m_packetBytes = 0;
 }
@@ -89,8 +89,8 @@ void CCtlBus::WaitQuiet(std::chrono::microseconds quiet, Clock::time_point deadl
 CCtlBus::Heard CCtlBus::Take() {
     std::lock_guard lock(m_lock);
     Heard heard = m_heard;
-    // A packet still open was cut short: its bytes are stray too.
-    heard.strayBytes = heard.bytes - std::min(heard.bytes, m_packetBytes);
+    const size_t open = m_assembler.InPacket() ? static_cast<size_t>(m_assembler.ByteCount()) : 0;
+    heard.strayBytes = heard.bytes - std::min(heard.bytes, m_packetBytes + open);
     return heard;
 }
 

@@ -36,7 +36,8 @@ public:
         std::vector<uint8_t> parameters;
     };
     // What arrived since Listen: the good packets in order, every byte, and the bytes that were
-    // not part of a good packet (a checksum error, an overlong or cut answer: a collision).
+    // not part of a good packet (a checksum error, an overlong answer: a collision). Bytes of a
+    // packet still open are neither.
     struct Heard {
         std::vector<Answer> answers;
         size_t bytes = 0;
@@ -58,8 +59,9 @@ public:
     // The writer's pacing (off by default here; the paced search turns it on).
     void SetPaced(bool paced) { m_cmd.SetPaced(paced); }
 
-    // Forgets what was heard and starts collecting afresh.
-    void Listen();
+    // Forgets what was heard and starts collecting afresh; a packet being received is dropped
+    // too, unless keepPacket (an answer that straddles two windows still counts).
+    void Listen(bool keepPacket = false);
     void Send(uint8_t id, uint8_t instruction, std::span<const uint8_t> parameters);
     void Send(uint8_t id, uint8_t instruction, std::initializer_list<uint8_t> parameters) {
         Send(id, instruction, std::span<const uint8_t>(parameters.begin(), parameters.size()));

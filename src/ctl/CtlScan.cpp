@@ -19,6 +19,10 @@ using namespace std::chrono_literals;
 
 constexpr size_t kPingBytes = 6;
 constexpr size_t kReadPositionBytes = 8, kPositionReplyBytes = 8;
+// The waits that come once per rate or per servo found (the broadcast ping, the last ping, the
+// second look) allow for a busy system: this many windows and the slack.
+constexpr int kTail = 3;
+constexpr auto kSlack = 20ms;
 
 std::chrono::microseconds PingWindow(const CtlContext& ctx, uint32_t rate) {
     if (ctx.options.timeoutMs) return std::chrono::milliseconds(*ctx.options.timeoutMs);
@@ -31,7 +35,7 @@ void FastPass(CtlContext& ctx, uint32_t rate, std::set<int>& answered, std::set<
     const auto window = PingWindow(ctx, rate);
     int lastAnswered = -1;
     for (int id = ctx.options.firstId; id <= ctx.options.lastId; ++id) {
-        ctx.bus.Listen();
+        ctx.bus.Listen(true);
         ctx.bus.Send(static_cast<uint8_t>(id), ServoPacket::kPing, {});
         ctx.bus.WaitFor(static_cast<uint8_t>(id), Clock::now() + window);
         const CCtlBus::Heard heard = ctx.bus.Take();
@@ -44,6 +48,10 @@ void FastPass(CtlContext& ctx, uint32_t rate, std::set<int>& answered, std::set<
             if (lastAnswered >= 0) suspects.insert(lastAnswered);  // its answer ran over
         }
     }
+    // The last IDs' answers may come after their windows: no later window catches them.
+    ctx.bus.Listen(true);
+    ctx.bus.WaitQuiet(window, Clock::now() + kTail * window + kSlack);
+    for (const CCtlBus::Answer& answer : ctx.bus.Take().answers) answered.insert(answer.id);
 }
 
 // The search's own pacing: IDs 0..49 at once, then one per 10 ms, and the pause before the port
@@ -71,9 +79,7 @@ void PacedPass(CtlContext& ctx, bool lastRate, std::set<int>& answered, std::set
 // Asks id alone, with a ping and a read of its position, each waiting until the line is quiet:
 // one servo gives exactly its answers, two with the same ID collide.
 Found SecondLook(CtlContext& ctx, uint8_t id, uint32_t rate) {
-    Found found{id, rate, false, 0};
-    const auto quiet = CtlContext::LineTime(rate, 4) + 1ms;
-    int answers = 0;
+    Found found{id, rate, false, 0, 0};
     for (bool ping : {true, false}) {
         ctx.bus.Listen();
         if (ping)
@@ -82,12 +88,16 @@ Found SecondLook(CtlContext& ctx, uint8_t id, uint32_t rate) {
             ctx.bus.Send(id, ServoPacket::kRead, {ControlTable::kPresentPosition, 2});
         const auto window = ping ? CtlContext::Window(rate, kPingBytes, kPingBytes)
                                  : CtlContext::Window(rate, kReadPositionBytes, kPositionReplyBytes);
-        const auto deadline = Clock::now() + 2 * window + 10ms;
-        ctx.bus.WaitQuiet(quiet, deadline);
+        // The answer, then the rest of the window and a quiet line: a second answer or what
+        // is left of it arrives by then.
+        ctx.bus.WaitFor(id, Clock::now() + kTail * window + kSlack);
+        ctx.bus.WaitQuiet(window, Clock::now() + kTail * window + kSlack);
         const CCtlBus::Heard heard = ctx.bus.Take();
         found.strayBytes += heard.strayBytes;
+        size_t answers = 0;
         for (const CCtlBus::Answer& answer : heard.answers) answers += answer.id == id;
-        if (heard.strayBytes > 0 || answers > (ping ? 1 : 2)) found.duplicate = true;
+        found.answers += answers;
+        if (heard.strayBytes > 0 || answers > 1) found.duplicate = true;
     }
     return found;
 }
@@ -117,7 +127,8 @@ int Run(CtlContext& ctx) {
             ctx.bus.Listen();
             ctx.bus.Send(ServoPacket::kBroadcastId, ServoPacket::kPing, {});
             ctx.bus.WaitUntilSent(1s);
-            ctx.bus.WaitQuiet(CtlContext::LineTime(rate, 4) + 1ms, Clock::now() + PingWindow(ctx, rate));
+            ctx.bus.WaitQuiet(CtlContext::LineTime(rate, 4) + 1ms,
+                              Clock::now() + kTail * PingWindow(ctx, rate) + kSlack);
             if (ctx.bus.Take().bytes == 0) continue;
             FastPass(ctx, rate, answered, suspects);
         }
@@ -126,7 +137,7 @@ int Run(CtlContext& ctx) {
         for (int id : look) {
             if (id < ctx.options.firstId || id > ctx.options.lastId) continue;
             Found servo = SecondLook(ctx, static_cast<uint8_t>(id), rate);
-            if (!answered.count(id) && !servo.duplicate) continue;  // stray bytes from elsewhere
+            if (!answered.count(id) && servo.answers == 0 && !servo.duplicate) continue;  // nobody there
             found.push_back(servo);
             std::string text = "ID " + std::to_string(id) + " at " + std::to_string(rate) + " baud";
             if (servo.duplicate)

@@ -23,6 +23,7 @@ struct Found {
     uint32_t rate;
     bool duplicate;
     size_t strayBytes;  // in the second look
+    size_t answers;     // good answers in the second look
 };
 
 int Run(CtlContext& ctx);
