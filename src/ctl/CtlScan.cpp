@@ -57,7 +57,6 @@ void FastPass(CtlContext& ctx, uint32_t rate, std::set<int>& answered, std::set<
 // The search's own pacing: IDs 0..49 at once, then one per 10 ms, and the pause before the port
 // would close; answers are collected over the whole pass.
 void PacedPass(CtlContext& ctx, bool lastRate, std::set<int>& answered, std::set<int>& suspects) {
-    ctx.bus.SetPaced(true);
     ctx.bus.Listen();
     std::this_thread::sleep_for(std::chrono::milliseconds(SearchPacing::kWriterStartMs));
     SearchPacing::PingEveryId(
@@ -69,7 +68,7 @@ void PacedPass(CtlContext& ctx, bool lastRate, std::set<int>& answered, std::set
         [](Clock::time_point due) { std::this_thread::sleep_until(due); }, [] { return true; });
     std::this_thread::sleep_for(std::chrono::milliseconds(lastRate ? SearchPacing::kAfterLastRateMs
                                                                    : SearchPacing::kBeforeCloseMs));
-    ctx.bus.SetPaced(false);
+    ctx.bus.SetPaced(false);  // the second looks go as fast as the line allows
     const CCtlBus::Heard heard = ctx.bus.Take();
     for (const CCtlBus::Answer& answer : heard.answers) answered.insert(answer.id);
     // Stray bytes cannot be placed at an ID here: every ID found is looked at again anyway.
@@ -114,7 +113,9 @@ int Run(CtlContext& ctx) {
         const uint32_t rate = rates[r];
         if (ctx.options.paced && r > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(SearchPacing::kBeforeRateMs));
-        if ((r > 0 || ctx.bus.Rate() != rate) && !ctx.bus.Reopen(rate, &why))
+        // The paced scan opens the port as the search does, its writer paced from the start.
+        ctx.bus.SetPaced(ctx.options.paced);
+        if ((r > 0 || ctx.bus.Rate() != rate || ctx.options.paced) && !ctx.bus.Reopen(rate, &why))
             return ctx.output.Error(kExitPort, why);
         ctx.output.Note("Scanning IDs " + std::to_string(ctx.options.firstId) + "-" +
                         std::to_string(ctx.options.lastId) + " at " + std::to_string(rate) + " baud");

@@ -23,6 +23,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kTimeoutMs = 1000;       // write total constant and multiplier per byte
 constexpr int kWriterPauseMs = 5;      // after starting a write, and after every pass
 constexpr int kReaderHeadStartMs = 100;  // between starting the reader and the writer
+constexpr int kUnpacedHeadStartMs = 5;   // the same without the pacing: the reader polls by then
 constexpr int kReadChunk = 256;
 
 int MillisecondsUntil(Clock::time_point deadline) {
@@ -365,7 +366,7 @@ void CSerialCom::HandOut(const uint8_t* bytes, int length, uint64_t session) {
 
 void CSerialCom::WriterLoop(int fd, std::string path) {
     // The reader has a head start: it is polling by the time the first block goes out.
-    if (!Pause(kReaderHeadStartMs)) return;
+    if (!Pause(m_paced.load() ? kReaderHeadStartMs : kUnpacedHeadStartMs)) return;
     while (m_running.load()) {
         std::vector<uint8_t> block;
         bool taken = false;
