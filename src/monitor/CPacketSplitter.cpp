@@ -31,10 +31,17 @@ std::chrono::steady_clock::duration CPacketSplitter::Gap(uint32_t baud) {
     return std::max<std::chrono::steady_clock::duration>(kMinGap, bytes);
 }
 
+bool CPacketSplitter::EndsRow(const BusChunk& chunk) const {
+    if (chunk.afterLoss || chunk.baud != m_row.baud || chunk.when - m_row.last > Gap(m_row.baud)) return true;
+    // A packet or block cut by a partial write or read goes on, and so may a header.
+    if (m_mode != Mode::kNoise || m_row.bytes.back() == kFF) return false;
+    // The writer writes whole blocks, and an answer byte of the upload comes alone.
+    return chunk.direction == IBusTap::Direction::kWritten ||
+           (m_row.bytes.size() == 1 && ControlBytes::Find(m_row.bytes[0]));
+}
+
 void CPacketSplitter::Feed(const BusChunk& chunk, std::vector<BusRow>& out) {
-    if (!m_row.bytes.empty() &&
-        (chunk.afterLoss || chunk.baud != m_row.baud || chunk.when - m_row.last > Gap(m_row.baud)))
-        Flush(out);
+    if (!m_row.bytes.empty() && EndsRow(chunk)) Flush(out);
     for (uint8_t byte : chunk.bytes) Add(byte, chunk, out);
 }
 

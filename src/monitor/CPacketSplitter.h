@@ -11,9 +11,10 @@
 // Cuts one direction's byte stream into rows: servo packets (FF FF ID LEN ... checksum, checked),
 // XMODEM blocks (SOH n ~n, 128 data bytes, CRC-16, checked) and the upload's single control bytes
 // when they stand alone; everything else becomes noise rows, ended by a line feed, by
-// kMaxNoise bytes, or by a packet header. Bytes split across chunks form one row; a partial row
-// ends as noise when the next chunk comes later than the gap (Gap), changes the rate or follows
-// bytes the ring dropped, and when Expire finds it older than the gap.
+// kMaxNoise bytes, by a packet header, and on the written side by the end of each write (the
+// writer writes whole blocks). Bytes split across chunks form one row; a partial row ends as
+// noise when the next chunk comes later than the gap (Gap), changes the rate or follows bytes the
+// ring dropped, and when Expire finds it older than the gap.
 //
 // Threads: one consumer thread; no locks.
 class CPacketSplitter {
@@ -35,6 +36,8 @@ public:
 private:
     enum class Mode { kNoise, kPacket, kBlock };
 
+    // The chunk does not continue the partial row.
+    bool EndsRow(const BusChunk& chunk) const;
     void Add(uint8_t byte, const BusChunk& chunk, std::vector<BusRow>& out);
     void Start(const BusChunk& chunk);
     void Emit(BusRow::Kind kind, bool intact, std::vector<BusRow>& out);

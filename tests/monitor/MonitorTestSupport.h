@@ -8,6 +8,7 @@
 
 #include "BusChunk.h"
 #include "CPacketMonitor.h"
+#include "CXmodemUpload.h"
 #include "MonitorRow.h"
 
 // Chunks of a recorded line, at ms after a fixed start, and what the monitor makes of them.
@@ -36,6 +37,15 @@ inline Bytes Join(std::initializer_list<Bytes> parts) {
     Bytes joined;
     for (const Bytes& part : parts) joined.insert(joined.end(), part.begin(), part.end());
     return joined;
+}
+
+// An XMODEM block as the upload sends it, its CRC spoilt when asked.
+inline Bytes XmodemBlock(uint8_t number, bool goodCrc = true) {
+    CXmodemUpload::Block block{};
+    for (int i = 0; i < CXmodemUpload::kBlockSize; ++i) block[3 + i] = static_cast<uint8_t>(i * 7);
+    CXmodemUpload::Seal(block, number);
+    if (!goodCrc) block.back() ^= 0x01;
+    return Bytes(block.begin(), block.end());
 }
 
 // Every row the monitor hands out for the chunks, once the line has gone quiet.

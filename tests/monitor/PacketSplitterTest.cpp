@@ -4,8 +4,6 @@
 #include <string>
 
 #include "CPacketSplitter.h"
-#include "CXmodemUpload.h"
-#include "Crc16Xmodem.h"
 #include "MonitorTestSupport.h"
 #include "PacketDecoder.h"
 #include "ServoPacket.h"
@@ -33,18 +31,6 @@ std::vector<std::string> Split(const std::vector<BusChunk>& chunks, double quiet
     return described;
 }
 
-Bytes Block(uint8_t number, bool goodCrc) {
-    CXmodemUpload::Block block{};
-    block[0] = CXmodemUpload::kSoh;
-    block[1] = number;
-    block[2] = static_cast<uint8_t>(0xFF - number);
-    for (int i = 0; i < CXmodemUpload::kBlockSize; ++i) block[3 + i] = static_cast<uint8_t>(i * 7);
-    const uint16_t crc = Crc16Xmodem(block.data() + 3, CXmodemUpload::kBlockSize);
-    block[131] = static_cast<uint8_t>(crc >> 8);
-    block[132] = static_cast<uint8_t>((crc & 0xFF) ^ (goodCrc ? 0 : 1));
-    return Bytes(block.begin(), block.end());
-}
-
 struct Case {
     const char* name;
     std::vector<BusChunk> chunks;
@@ -57,7 +43,7 @@ TEST(PacketSplitterTest, CutsEachDirectionsBytesIntoRows) {
     const Bytes ping = ServoPacket::Build(1, ServoPacket::kPing, {});
     const Bytes answer = ServoPacket::Build(1, 0, {});
     const Bytes read = ServoPacket::Build(1, ServoPacket::kRead, {4, 13});
-    const Bytes block1 = Block(1, true);
+    const Bytes block1 = XmodemBlock(1);
     const Case cases[] = {
         {"a request", {Chunk(kOut, 0, ping)}, {"packet:ok:FF FF 01 02 01 FB"}},
         {"a reply", {Chunk(kIn, 0, answer)}, {"packet:ok:FF FF 01 02 00 FC"}},
@@ -81,11 +67,16 @@ TEST(PacketSplitterTest, CutsEachDirectionsBytesIntoRows) {
         {"an XMODEM block, split", {Chunk(kOut, 0, Bytes(block1.begin(), block1.begin() + 40)),
                                     Chunk(kOut, 1, Bytes(block1.begin() + 40, block1.end()))},
          {"xmodem:ok:" + ServoPacket::Hex(block1)}},
-        {"an XMODEM block with a bad CRC", {Chunk(kOut, 0, Block(2, false))},
-         {"xmodem:bad:" + ServoPacket::Hex(Block(2, false))}},
+        {"an XMODEM block with a bad CRC", {Chunk(kOut, 0, XmodemBlock(2, false))},
+         {"xmodem:bad:" + ServoPacket::Hex(XmodemBlock(2, false))}},
         {"control bytes alone", {Chunk(kOut, 0, {'d'}), Chunk(kIn, 30, {'C'}), Chunk(kIn, 60, {0x06}),
                                   Chunk(kOut, 90, {0x04})},
          {"control:ok:64", "control:ok:43", "control:ok:06", "control:ok:04"}},
+        {"control bytes close behind the next write or answer",
+         {Chunk(kOut, 0, {'d'}), Chunk(kOut, 2, block1), Chunk(kIn, 3, {0x15}), Chunk(kIn, 5, {0x06})},
+         {"control:ok:64", "xmodem:ok:" + ServoPacket::Hex(block1), "control:ok:15", "control:ok:06"}},
+        {"text read in pieces is one row", {Chunk(kIn, 0, {'B', 'o'}), Chunk(kIn, 1, {'o', 't', '\n'})},
+         {"noise:bad:42 6F 6F 74 0A"}},
         {"a control byte inside text is text", {Chunk(kIn, 0, {'C', 'd'})}, {"noise:bad:43 64"}},
         {"bytes lost in the ring end a partial row", {Chunk(kIn, 0, {0xFF, 0xFF, 0x01, 0x02}), [&] {
              BusChunk after = Chunk(kIn, 0.1, answer);
