@@ -25,7 +25,7 @@ std::string Lower(std::string text) {
 
 std::string Number(int value) { return std::to_string(value); }
 
-// The register and length a READ names, "present_position, 8 bytes".
+// What a READ asks for: "8 bytes from present_position".
 std::string ReadRange(Bytes parameters) {
     const RegisterTable::Register* reg = RegisterTable::ByAddress(parameters[0]);
     const std::string from = reg ? std::string(reg->name) : "address " + Number(parameters[0]);
@@ -72,17 +72,14 @@ std::string RequestText(Bytes packet) {
 
 std::string ReplyText(Bytes packet, const ReplyContext& context) {
     const Bytes parameters = packet.subspan(5, packet.size() - kFrameBytes);
+    const CReplyPairing::Request* request = context.request;
     std::string text = "reply " + IdText(packet[2]);
-    if (const CReplyPairing::Request* request = context.request) {
-        text += " to " + InstructionName(request->instruction);
-        const Bytes asked(request->bytes);
-        if (request->instruction == ServoPacket::kRead && asked.size() == 8 && !parameters.empty())
-            text += ": " + Registers(asked[5], parameters);
-        else if (!parameters.empty())
-            text += ", parameters " + ServoPacket::Hex(parameters);
-    } else if (!parameters.empty()) {
+    if (request) text += " to " + InstructionName(request->instruction);
+    const bool readAnswer = request && request->instruction == ServoPacket::kRead && request->bytes.size() == 8;
+    if (readAnswer && !parameters.empty())
+        text += ": " + Registers(request->bytes[5], parameters);
+    else if (!parameters.empty())
         text += ", parameters " + ServoPacket::Hex(parameters);
-    }
     text += "; " + ErrorWords(packet[4]);
     return text;
 }
