@@ -13,7 +13,10 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kLongestReturnDelay = 510us;  // Return Delay Time 255
-constexpr auto kScanMargin = 1000us;         // the port's and the system's latency
+// Between the end of one answer on the wire and the next request. Only the line's timing needs
+// the window: an answer that reaches us late (a USB adapter's latency, the simulator's chunks) is
+// still taken in a later window, for its own ID.
+constexpr auto kScanMargin = 500us;
 constexpr auto kAnswerMargin = 100ms;        // for one answer outside the scan
 constexpr int kFrame = 6;                    // FF FF ID LEN INSTRUCTION/ERR CHECKSUM
 constexpr int kMostReplyParameters = CReplyAssembler::kMaxLen - 2;

@@ -21,8 +21,8 @@ struct CtlContext {
 
     // The time bytes take on the line at rate, 10 bit-times each.
     static std::chrono::microseconds LineTime(uint32_t rate, size_t bytes);
-    // How long an answer may take at most: request and reply on the line, the longest return
-    // delay (255 x 2 us) and a margin for the port's and the system's latency.
+    // How long an answer occupies the line at most: request and reply, the longest return delay
+    // (255 x 2 us) and a margin. The next request may follow then.
     static std::chrono::microseconds Window(uint32_t rate, size_t requestBytes, size_t replyBytes);
     // The wait for one answer: --timeout, else the window with a generous margin.
     std::chrono::microseconds Wait(size_t requestBytes, size_t replyBytes) const;

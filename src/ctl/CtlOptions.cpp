@@ -111,7 +111,8 @@ std::optional<CtlOptions> CtlOptions::Parse(const std::vector<std::string>& argu
         }
     }
     if (!options.help && options.words.empty()) return *error = "no command (try --help)", std::nullopt;
-    if (!options.help && !options.simulate && options.port.empty())
+    const bool needsBus = options.words.empty() || options.words[0] != "registers";
+    if (!options.help && needsBus && !options.simulate && options.port.empty())
         return *error = "no port: give --port COMn|PATH or --simulate", std::nullopt;
     return options;
 }

@@ -22,7 +22,7 @@ constexpr size_t kReadPositionBytes = 8, kPositionReplyBytes = 8;
 // The waits that come once per rate or per servo found (the broadcast ping, the last ping, the
 // second look) allow for a busy system: this many windows and the slack.
 constexpr int kTail = 3;
-constexpr auto kSlack = 20ms;
+constexpr auto kSlack = 10ms;
 
 std::chrono::microseconds PingWindow(const CtlContext& ctx, uint32_t rate) {
     if (ctx.options.timeoutMs) return std::chrono::milliseconds(*ctx.options.timeoutMs);
