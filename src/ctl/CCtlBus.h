@@ -56,6 +56,8 @@ public:
     // Closes and opens the same port at another rate.
     bool Reopen(uint32_t rate, std::string* error);
     uint32_t Rate() const { return m_cmd.BaudRate(); }
+    // Every byte written and read goes to tap as well (null: none), see CSerialCom::SetTap.
+    void SetTap(std::shared_ptr<IBusTap> tap) { m_cmd.SetTap(std::move(tap)); }
     // The writer's pacing (off by default here; the paced search turns it on).
     void SetPaced(bool paced) { m_cmd.SetPaced(paced); }
 

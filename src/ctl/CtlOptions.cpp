@@ -131,6 +131,7 @@ Commands:
   restore ID FILE.json      write a backup back (ID and baud rate last) and compare
   flash ID FILE             restart into the boot loader and upload FILE with XMODEM-CRC
   registers                 list the register names, addresses and ranges
+  monitor                   every packet on the line, decoded, until Ctrl+C (or --timeout MS)
 
 Options:
   --port COMn|PATH          the serial port (COMn: see the port directory in vornakctl(1))
@@ -138,7 +139,7 @@ Options:
   --simulate                an in-process simulated bus (servos 1-4 at 1000000, 5 at 115200,
                             6 at 57600); --sim-servo ID@BAUD[:key=value,...] sets its servos
   --json                    one JSON object per result line
-  --timeout MS              the wait for each answer (scan: for each ID)
+  --timeout MS              the wait for each answer (scan: for each ID; monitor: how long)
   scan: --ids A-B           IDs to ping, default 0-253
         --rates LIST|all    comma-separated line speeds, or the six of the search
         --paced             the GUI search's pacing instead of the fast scan

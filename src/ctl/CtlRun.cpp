@@ -8,6 +8,7 @@
 #include "CtlBackup.h"
 #include "CtlCommands.h"
 #include "CtlFlash.h"
+#include "CtlMonitor.h"
 #include "CtlScan.h"
 
 namespace {
@@ -29,6 +30,7 @@ const Command kCommands[] = {
     {"backup", 2, 2, "backup ID FILE.json", CtlBackup::Backup},
     {"restore", 2, 2, "restore ID FILE.json", CtlBackup::Restore},
     {"flash", 2, 2, "flash ID FILE", CtlFlash::Run},
+    {"monitor", 0, 0, "monitor", [](CtlContext& ctx, const auto&) { return CtlMonitor::Run(ctx); }},
 };
 
 }  // namespace
@@ -45,8 +47,6 @@ int RunCtl(const std::vector<std::string>& arguments, std::ostream& out, std::os
     const std::string& name = options->words[0];
     const std::vector<std::string> args(options->words.begin() + 1, options->words.end());
     if (name == "registers") return CtlCommands::Registers(output);
-    if (name == "monitor")
-        return output.Error(kExitUsage, "monitor: not available in this build yet");
     const Command* command = nullptr;
     for (const Command& each : kCommands)
         if (name == each.name) command = &each;

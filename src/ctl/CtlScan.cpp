@@ -130,7 +130,10 @@ int Run(CtlContext& ctx) {
             ctx.bus.WaitUntilSent(1s);
             ctx.bus.WaitQuiet(CtlContext::LineTime(rate, 4) + 1ms,
                               Clock::now() + kTail * PingWindow(ctx, rate) + kSlack);
-            if (ctx.bus.Take().bytes == 0) continue;
+            if (ctx.bus.Take().bytes == 0) {
+                ctx.output.Note("No answer to a broadcast ping at " + std::to_string(rate) + " baud: skipped");
+                continue;
+            }
             FastPass(ctx, rate, answered, suspects);
         }
         std::set<int> look = answered;

@@ -279,6 +279,8 @@ TEST_F(CtlTest, ExitCodesOfTheProgram) {
         {"--simulate ping 254", 1},
         {"--simulate --bogus ping 1", 1},
         {"--simulate --json ping 5", 2},
+        {"--simulate monitor --timeout 200", 0},
+        {"--simulate monitor extra", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
