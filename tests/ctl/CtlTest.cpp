@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -251,6 +253,53 @@ TEST_F(CtlTest, FlashUploadsTheFileAndTellsFailure) {
 
     run = Ctl({"flash", "1", File("missing.bin")});
     EXPECT_EQ(run.exit, 1);
+}
+
+// flash against python3-xmodem's receiver (an XMODEM-CRC written independently of ours) behind
+// tests/firmware/xmodem_receive.py on a pseudo-terminal: it keeps exactly the blocks sent.
+TEST_F(CtlTest, FlashIsByteIdenticalAtAnIndependentReceiver) {
+    if (std::system("/usr/bin/python3 -c 'import xmodem' 2>/dev/null") != 0)
+        GTEST_SKIP() << "python3-xmodem is not installed (./test installs it)";
+    std::ifstream sample(VORNAK_SOURCE_DIR "/firmware/samples/mirok_1.2.bin", std::ios::binary);
+    std::vector<char> image(3 * 128);
+    ASSERT_TRUE(sample.read(image.data(), static_cast<std::streamsize>(image.size())));
+    const std::string file = File("image.bin"), received = File("received.bin");
+    std::ofstream(file, std::ios::binary).write(image.data(), static_cast<std::streamsize>(image.size()));
+
+    int toReceiver[2], fromReceiver[2];
+    ASSERT_EQ(::pipe(toReceiver), 0);
+    ASSERT_EQ(::pipe(fromReceiver), 0);
+    const pid_t receiver = ::fork();
+    ASSERT_GE(receiver, 0);
+    if (receiver == 0) {
+        ::dup2(toReceiver[0], 0);
+        ::dup2(fromReceiver[1], 1);
+        for (int fd : {toReceiver[0], toReceiver[1], fromReceiver[0], fromReceiver[1]}) ::close(fd);
+        ::execl("/usr/bin/python3", "python3", VORNAK_SOURCE_DIR "/tests/firmware/xmodem_receive.py",
+                received.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(toReceiver[0]);
+    ::close(fromReceiver[1]);
+    FILE* lines = ::fdopen(fromReceiver[0], "r");
+    char slave[256] = {};
+    ASSERT_NE(std::fgets(slave, sizeof slave, lines), nullptr);
+    slave[std::strcspn(slave, "\n")] = '\0';
+
+    std::ostringstream out, err;
+    // ID 3: the receiver takes any 0x01 before the first block for its start (SOH), and the
+    // restart packet to ID 1 holds one.
+    const int exit = RunCtl({"--port", slave, "flash", "3", file}, out, err);
+    ::close(toReceiver[1]);  // the receiver lets the line go
+    int status = 0;
+    ::waitpid(receiver, &status, 0);
+    std::fclose(lines);
+    EXPECT_EQ(exit, 0) << err.str();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream in(received, std::ios::binary);
+    const std::vector<char> got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(got, image);
 }
 
 // The exit codes of the real program, its errors one line each on standard error.
