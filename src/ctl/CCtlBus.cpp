@@ -114,16 +114,16 @@ void CCtlBus::SetRawSink(std::function<void(uint8_t)> sink) {
 }
 
 void CCtlBus::OnServoByte(uint8_t byte) {
-    std::function<void(uint8_t)> sink;
     {
+        // The sink runs under the lock, so that once SetRawSink has replaced it no call of the
+        // old one is still running.
         std::lock_guard lock(m_lock);
         ++m_heard.bytes;
         m_lastByte = Clock::now();
         if (m_rawSink)
-            sink = m_rawSink;
+            m_rawSink(byte);
         else
             m_assembler.OnByte(byte);
     }
-    if (sink) sink(byte);
     m_arrived.notify_all();
 }

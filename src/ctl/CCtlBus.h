@@ -86,7 +86,8 @@ public:
     }
 
     // Raw bytes (a boot loader's answers) go to sink instead of the assembler; null: back to it.
-    // The sink runs on the reader thread.
+    // The sink runs on the reader thread and must not block; once this returns the old sink is
+    // no longer called.
     void SetRawSink(std::function<void(uint8_t)> sink);
     // Blocks sent that the writer has not taken yet.
     size_t Waiting() const { return m_sender.Waiting(); }
