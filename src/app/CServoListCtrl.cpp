@@ -5,7 +5,8 @@
 #include <QHeaderView>
 #include <QTableWidget>
 
-CServoListCtrl::CServoListCtrl(QTableWidget* table) : QObject(table), m_table(table) {
+CServoListCtrl::CServoListCtrl(QTableWidget* table)
+    : QObject(table), m_table(table), m_viewport(table->viewport()) {
     m_table->setColumnCount(2);
     m_table->setHorizontalHeaderLabels({QStringLiteral("ID"), QStringLiteral("Baud")});
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -22,12 +23,12 @@ CServoListCtrl::CServoListCtrl(QTableWidget* table) : QObject(table), m_table(ta
     red.setColor(QPalette::Highlight, QColor(205, 225, 250));
     red.setColor(QPalette::Inactive, QPalette::Highlight, QColor(205, 225, 250));  // always shown
     m_table->setPalette(red);
-    m_table->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
 }
 
 bool CServoListCtrl::eventFilter(QObject* watched, QEvent* event) {
     // The selection changes on press; the list reacts once the click is complete.
-    if (watched == m_table->viewport() && event->type() == QEvent::MouseButtonRelease)
+    if (watched == m_viewport && event->type() == QEvent::MouseButtonRelease)
         emit Clicked();
     return QObject::eventFilter(watched, event);
 }

@@ -43,4 +43,7 @@ private:
     int SelectedRow() const;
 
     QTableWidget* m_table;
+    // Kept from the start: the viewport's last events arrive while the table is being destroyed,
+    // when asking the table for it is no longer allowed.
+    QObject* m_viewport;
 };
