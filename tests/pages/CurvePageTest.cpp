@@ -317,8 +317,10 @@ private slots:
         }
         QVERIFY(series.Of(Curve::kPosition).back() >
                 series.Of(Curve::kPosition).front());  // it moved
-        // 30 samples at 10 ms or more each (the writer's pace) take at least a quarter second
-        QVERIFY(series.TimesMs().back() - series.TimesMs().front() >= 250);
+        // The 30th request left at least 29 blocks of 10 ms (the writer's pace) after Draw. (The
+        // span from the first sample is no measure: a busy UI thread takes the first replies late
+        // and then together.)
+        QVERIFY(series.TimesMs().back() >= 250);
     }
 
     // A period shorter than the writer's pace (a block per 10 ms) piles up no requests: after Stop
