@@ -287,9 +287,7 @@ TEST_F(CtlTest, FlashIsByteIdenticalAtAnIndependentReceiver) {
     slave[std::strcspn(slave, "\n")] = '\0';
 
     std::ostringstream out, err;
-    // ID 3: the receiver takes any 0x01 before the first block for its start (SOH), and the
-    // restart packet to ID 1 holds one.
-    const int exit = RunCtl({"--port", slave, "flash", "3", file}, out, err);
+    const int exit = RunCtl({"--port", slave, "flash", "1", file}, out, err);
     ::close(toReceiver[1]);  // the receiver lets the line go
     int status = 0;
     ::waitpid(receiver, &status, 0);

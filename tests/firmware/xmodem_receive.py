@@ -15,9 +15,9 @@ The two sides open the exchange differently, and this script bridges them:
   that saw a 'C' (0x43) in answer; only after three such answers does it send block 1.
 - python3-xmodem's receiver opens it too: recv() sends 'C' on its own (the CRC-mode start
   request) and then waits for SOH, repeating the 'C' each time its wait runs out.
-So until the first SOH arrives the bridge answers each 'd' with exactly one 'C' (what a boot
-loader does) and hides the 'd' bytes from the receiver; the receiver's own start 'C's are
-swallowed, because an unasked 'C' would count as an answer on our side. From the first SOH on,
+So until the first SOH after a 'd' arrives the bridge answers each 'd' with exactly one 'C' (what
+a boot loader does) and hides the 'd' bytes, and whatever came before them, from the receiver; the
+receiver's own start 'C's are swallowed, because an unasked 'C' would count as an answer on our side. From the first SOH on,
 bytes pass through unchanged both ways, and the receiver alone checks block numbers, their
 complements and the CRCs, and answers ACK or NAK.
 """
@@ -37,10 +37,11 @@ def main():
     tty.setraw(slave)  # kept open, so the master never reads end-of-file between opens
     print(os.ttyname(slave), flush=True)
 
-    started = False  # the first SOH has arrived
+    asked = False  # a download request 'd' has been answered
+    started = False  # the first SOH after it has arrived
 
     def getc(size, timeout=1):
-        nonlocal started
+        nonlocal asked, started
         data = b""
         while len(data) < size:
             if not select.select([master], [], [], timeout)[0]:
@@ -49,8 +50,9 @@ def main():
             if not started:
                 if byte == b"d":
                     os.write(master, CRC)
+                    asked = True
                     continue
-                if byte != SOH:
+                if byte != SOH or not asked:  # a restart packet before the requests holds 0x01
                     continue
                 started = True
             data += byte
