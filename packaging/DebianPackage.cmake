@@ -12,7 +12,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [=[
 Vornak opens a serial port, searches the half-duplex bus for smart servos
 and works on the servo picked from the list: live readings and drive,
 limits, curves, demonstrations, firmware upload over XMODEM-CRC and version
-query.
+query. vornakctl does the same from the command line, for scripts and test
+benches: scan, read, write, back up, restore, flash and watch the packets.
 
 A simulated servo bus comes with it: vornak --simulate runs one inside the
 program, and vornak-sim offers one behind a pseudo-terminal to any serial

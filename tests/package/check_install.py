@@ -27,7 +27,9 @@ SKIPPED = 77
 ICON_SIZES = [16, 32, 48, 64, 128, 256]
 DESKTOP_ENTRIES = ["vornak.desktop", "vornak-simulated.desktop"]
 METAINFO = "share/metainfo/io.github.vornak.Vornak.metainfo.xml"
-MAN_PAGES = {"vornak": "share/man/man1/vornak.1.gz", "vornak-sim": "share/man/man1/vornak-sim.1.gz"}
+MAN_PAGES = {"vornak": "share/man/man1/vornak.1.gz", "vornak-sim": "share/man/man1/vornak-sim.1.gz",
+             "vornakctl": "share/man/man1/vornakctl.1.gz"}
+PROGRAMS = [f"bin/{program}" for program in MAN_PAGES]
 
 
 class Failure(Exception):
@@ -35,7 +37,8 @@ class Failure(Exception):
 
 
 def expected_files(source):
-    files = {"bin/vornak", "bin/vornak-sim", "share/vornak/EnDll.rcc", METAINFO,
+    files = {*PROGRAMS, "share/vornak/EnDll.rcc", METAINFO,
+             "share/bash-completion/completions/vornakctl",
              "share/doc/vornak/copyright", "share/doc/vornak/changelog.gz",
              "share/icons/hicolor/scalable/apps/vornak.svg", *MAN_PAGES.values()}
     files |= {f"share/applications/{entry}" for entry in DESKTOP_ENTRIES}
@@ -71,7 +74,7 @@ def check_layout(prefix, source, scratch):
     if installed != expected:
         raise Failure(f"missing: {sorted(expected - installed)}; "
                       f"not expected: {sorted(installed - expected)}")
-    for program in ("bin/vornak", "bin/vornak-sim"):
+    for program in PROGRAMS:
         if not os.access(prefix / program, os.X_OK):
             raise Failure(f"{program} is not executable")
     for entry in DESKTOP_ENTRIES:
