@@ -2,6 +2,9 @@
 #include "CCtlBus.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <system_error>
 
 #include "CSimBus.h"
 #include "ServoPacket.h"
@@ -41,11 +44,19 @@ bool CCtlBus::Reopen(uint32_t rate, std::string* error) {
     m_cmd.Close();
     m_cmd.SetBaudRate(rate);
     int opened = 0;
-    if (m_port.size() > 3 && m_port.compare(0, 3, "COM") == 0 &&
-        std::all_of(m_port.begin() + 3, m_port.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        opened = m_cmd.Open(std::stoi(m_port.substr(3)));
-    else
+    int number = 0;
+    const char* digits = m_port.c_str() + 3;
+    const char* end = m_port.c_str() + m_port.size();
+    if (m_port.size() > 3 && m_port.compare(0, 3, "COM") == 0 && std::isdigit(static_cast<unsigned char>(*digits))) {
+        const auto [past, status] = std::from_chars(digits, end, number);
+        if (past != end || status != std::errc()) {
+            *error = m_port + ": no such port number";
+            return false;
+        }
+        opened = m_cmd.Open(number);
+    } else {
         opened = m_cmd.OpenPath(m_port);
+    }
     if (opened) return true;
     *error = m_cmd.LastError();
     if (error->empty()) *error = m_port + ": cannot open";

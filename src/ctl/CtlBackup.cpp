@@ -66,10 +66,18 @@ int Restore(CtlContext& ctx, const std::vector<std::string>& args) {
     for (int address : {ControlTable::kStatusReturnLevel, ControlTable::kBaudRate, ControlTable::kId})
         order.push_back(RegisterTable::ByAddress(address));
 
+    // The backup's ID must not be another servo's: refused before anything is written (at this
+    // rate; at the backup's rate, just before the ID is written).
+    const int newId = backup->registers.at("id");
+    if (newId != *id && ctx.IdTaken(static_cast<uint8_t>(newId), &exit)) return exit;
+    const uint32_t foundAt = ctx.bus.Rate();
     int level = (*before)[ControlTable::kStatusReturnLevel];
     uint8_t target = *id;
     for (const Register* reg : order) {
         const int value = backup->registers.at(std::string(reg->name));
+        if (reg->address == ControlTable::kId && value != target && ctx.bus.Rate() != foundAt &&
+            ctx.IdTaken(static_cast<uint8_t>(value), &exit))
+            return exit;
         if (!ctx.WriteRegister(target, *reg, value, level == ControlTable::kReturnAll, &exit)) return exit;
         if (reg->address == ControlTable::kStatusReturnLevel) level = value;
         if (reg->address == ControlTable::kId) target = static_cast<uint8_t>(value);

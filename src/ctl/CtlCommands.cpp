@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CtlCommands.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "ServoPacket.h"
@@ -105,12 +106,32 @@ int Write(CtlContext& ctx, const std::vector<std::string>& args) {
         if (!value) return ctx.output.Error(kExitUsage, why + "; nothing written");
         writes.emplace_back(reg, *value);
     }
+    // The return level, the rate and the ID go last, in that order: until then the servo answers
+    // as before, where it was found.
+    auto rank = [](const std::pair<const Register*, int>& write) {
+        switch (write.first->address) {
+            case ControlTable::kStatusReturnLevel: return 1;
+            case ControlTable::kBaudRate: return 2;
+            case ControlTable::kId: return 3;
+            default: return 0;
+        }
+    };
+    std::stable_sort(writes.begin(), writes.end(), [&](const auto& a, const auto& b) { return rank(a) < rank(b); });
     int exit = kExitOk;
     auto level = ReturnLevel(ctx, *id, &exit);
     if (!level) return exit;
+    // A new ID that another servo already has is refused before anything is written (at this
+    // rate; at a new rate, just before the ID is written).
+    for (const auto& [reg, value] : writes)
+        if (reg->address == ControlTable::kId && value != *id && ctx.IdTaken(static_cast<uint8_t>(value), &exit))
+            return exit;
+    const uint32_t foundAt = ctx.bus.Rate();
     uint8_t target = *id;
     std::string why;
     for (const auto& [reg, value] : writes) {
+        if (reg->address == ControlTable::kId && value != target && ctx.bus.Rate() != foundAt &&
+            ctx.IdTaken(static_cast<uint8_t>(value), &exit))
+            return exit;
         if (!ctx.WriteRegister(target, *reg, value, *level == ControlTable::kReturnAll, &exit)) return exit;
         if (reg->address == ControlTable::kId) target = static_cast<uint8_t>(value);
         if (reg->address == ControlTable::kBaudRate) {
@@ -120,9 +141,10 @@ int Write(CtlContext& ctx, const std::vector<std::string>& args) {
         }
         if (reg->address == ControlTable::kStatusReturnLevel) level = value;
     }
+    if (*level == ControlTable::kReturnNone)
+        return ctx.output.Error(kExitVerify, "status_return_level 0: the servo does not answer reads, nothing compared");
     // Read back: what the servo holds now.
     for (const auto& [reg, value] : writes) {
-        if (*level == ControlTable::kReturnNone) break;
         auto bytes = ctx.ReadBytes(target, reg->address, reg->size, &exit);
         if (!bytes) return exit;
         const int now = RegisterTable::ValueOf(*reg, *bytes);
@@ -163,6 +185,8 @@ int Reset(CtlContext& ctx, const std::vector<std::string>& args) {
     } else {
         ctx.bus.Send(*id, ServoPacket::kReset, {});
         ctx.bus.WaitUntilSent(std::chrono::seconds(1));
+        return ctx.output.Error(kExitVerify, "ID " + std::to_string(*id) + ": reset sent, not confirmed (status_return_level " +
+                                                 std::to_string(*level) + ": the servo does not answer it)");
     }
     ctx.output.Result("ID " + std::to_string(*id) + " reset to its factory settings",
                       json{{"id", *id}, {"reset", true}});

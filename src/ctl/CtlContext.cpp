@@ -90,6 +90,9 @@ std::optional<std::vector<uint8_t>> CtlContext::ReadBytes(uint8_t id, int addres
 bool CtlContext::WriteRegister(uint8_t id, const RegisterTable::Register& reg, int value, bool returnAll, int* exit) {
     std::vector<uint8_t> parameters{reg.address, ControlTable::Low(value)};
     if (reg.size == 2) parameters.push_back(ControlTable::High(value));
+    // The servo takes a new return level before it would answer: lowered, the write goes
+    // unanswered.
+    if (reg.address == ControlTable::kStatusReturnLevel && value != ControlTable::kReturnAll) returnAll = false;
     if (!returnAll) {
         // No status packet is due; one that comes all the same (a level changed by this very
         // write) is let through before the next packet goes out.
@@ -104,6 +107,17 @@ bool CtlContext::WriteRegister(uint8_t id, const RegisterTable::Register& reg, i
     return answer && answer->error == 0;
 }
 
+bool CtlContext::IdTaken(uint8_t id, int* exit) {
+    bus.Listen();
+    bus.Send(id, ServoPacket::kPing, {});
+    bus.WaitUntilSent(1000ms);
+    bus.WaitQuiet(LineTime(bus.Rate(), 4) + 1ms, Clock::now() + Wait(kFrame, kFrame));
+    if (bus.Take().bytes == 0) return false;
+    *exit = output.Error(kExitUsage, "ID " + std::to_string(id) + " already answers at " + std::to_string(bus.Rate()) +
+                                         " baud: two servos would share it; the ID was not written");
+    return true;
+}
+
 std::optional<int> CtlContext::ParseValue(const RegisterTable::Register& reg, const std::string& text, std::string* why) {
     using RegisterTable::Decode;
     auto number = CtlOptions::Integer(text);
@@ -112,6 +126,11 @@ std::optional<int> CtlContext::ParseValue(const RegisterTable::Register& reg, co
         return std::nullopt;
     }
     long value = *number;
+    if (value < -kHuge || value > kHuge) {
+        *why = std::string(reg.name) + ": " + text + " is out of range " + std::to_string(reg.min) + ".." +
+               std::to_string(reg.max);
+        return std::nullopt;
+    }
     if (reg.decode == Decode::SignMagnitude && value < 0 && value >= -ControlTable::kMagnitudeMask)
         value = ControlTable::EncodeSignMagnitude(static_cast<int>(value));
     if (reg.decode == Decode::Baud && value > 255) {
@@ -121,11 +140,6 @@ std::optional<int> CtlContext::ParseValue(const RegisterTable::Register& reg, co
             return std::nullopt;
         }
         value = code;
-    }
-    if (value < -kHuge || value > kHuge) {
-        *why = std::string(reg.name) + ": " + text + " is out of range " + std::to_string(reg.min) + ".." +
-               std::to_string(reg.max);
-        return std::nullopt;
     }
     *why = RegisterTable::Refusal(reg, static_cast<int>(value));
     if (!why->empty()) return std::nullopt;

@@ -35,8 +35,12 @@ struct CtlContext {
     // the bytes still count.
     std::optional<std::vector<uint8_t>> ReadBytes(uint8_t id, int address, int count, int* exit);
     // Writes value to reg (1 or 2 bytes, low first), waiting for the status packet when the
-    // servo sends one for writes (returnAll); false with *exit set.
+    // servo sends one for writes (returnAll; never for a lowered return level); false with *exit
+    // set.
     bool WriteRegister(uint8_t id, const RegisterTable::Register& reg, int value, bool returnAll, int* exit);
+    // Whether anything answers a ping to id at the port's rate: a servo about to get id as its
+    // new ID would share it. An error line and *exit = 1 when it does.
+    bool IdTaken(uint8_t id, int* exit);
     // A register value from the command line: a number, a signed speed for sign-magnitude
     // registers, a line speed for baud_rate; then checked against the table. None with the
     // reason in *why.

@@ -10,9 +10,12 @@
 
 std::optional<long> CtlOptions::Integer(const std::string& text) {
     if (text.empty()) return std::nullopt;
+    // Decimal, or hexadecimal after 0x: a leading zero does not make "010" octal.
+    const char* digits = text.c_str() + (text[0] == '-' || text[0] == '+' ? 1 : 0);
+    const int base = digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X') ? 16 : 10;
     errno = 0;
     char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 0);
+    const long value = std::strtol(text.c_str(), &end, base);
     if (errno != 0 || *end != '\0' || std::isspace(static_cast<unsigned char>(text[0]))) return std::nullopt;
     return value;
 }

@@ -4,7 +4,7 @@
 void CtlOutput::Result(const std::string& text, const nlohmann::json& object) {
     if (m_json ? object.is_null() : text.empty()) return;
     if (m_json)
-        m_out << object.dump() << '\n';
+        m_out << object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     else
         m_out << text << '\n';
     m_out.flush();

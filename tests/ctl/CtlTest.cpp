@@ -118,13 +118,16 @@ TEST_F(CtlTest, ScanFindsServosAtTheirRatesAndDuplicates) {
 // Names and addresses read the same registers; a write goes by names, is read back, and a
 // refusal of any one assignment writes none of them.
 TEST_F(CtlTest, ReadAndWriteByName) {
-    StartBus({Servo(1)});
-    Outcome run = Ctl({"write", "1", "max_torque=600", "moving_speed=-300", "baud_rate=1000000", "--json"});
+    StartBus({Servo(1), Servo(2)});
+    Outcome run = Ctl({"write", "1", "max_torque=600", "moving_speed=-300", "baud_rate=1000000",
+                       "return_delay_time=010", "alarm_led=0x10", "--json"});
     ASSERT_EQ(run.exit, 0) << run.err;
     auto table = bus->Registers(1);
     ASSERT_TRUE(table);
     EXPECT_EQ(SimTable::Get16(*table, ControlTable::kMaxTorque), 600);
     EXPECT_EQ(SimTable::Get16(*table, ControlTable::kMovingSpeed), 0x052C);
+    EXPECT_EQ((*table)[ControlTable::kReturnDelayTime], 10);  // decimal, not octal
+    EXPECT_EQ((*table)[ControlTable::kAlarmLed], 0x10);
 
     run = Ctl({"read", "1", "moving_speed", "--json"});
     ASSERT_EQ(run.exit, 0) << run.err;
@@ -144,6 +147,8 @@ TEST_F(CtlTest, ReadAndWriteByName) {
         {{"write", "1", "id=4", "present_position=3"}, "present_position is read-only"},
         {{"write", "1", "cw_angle_limit=10", "goal_positon=3"}, "no register named goal_positon"},
         {{"write", "1", "led"}, "NAME=VALUE expected: led"},
+        {{"write", "1", "baud_rate=4296967296"}, "baud_rate: 4296967296 is out of range"},
+        {{"write", "1", "max_torque=5", "id=2"}, "ID 2 already answers at 1000000 baud: two servos would share it"},
         {{"read", "1", "no_such_register"}, "no register named no_such_register"},
     };
     for (const Refused& r : refusals) {
@@ -177,6 +182,35 @@ TEST_F(CtlTest, BackupResetRestoreGivesEqualRegisters) {
     ASSERT_EQ(run.exit, 0) << run.err;
     EXPECT_EQ(Eeprom(9), settings);
     EXPECT_EQ(run.Objects().back()["rate"], 57600);
+}
+
+// A backup whose return level is lower than the servo's: the level is written without waiting for
+// an answer the servo no longer sends, and the restore goes on to the rate and the ID.
+TEST_F(CtlTest, RestoreThatLowersTheReturnLevelFinishes) {
+    StartBus({Servo(1)});
+    ASSERT_EQ(Ctl({"write", "1", "status_return_level=1", "max_torque=300"}).exit, 0);
+    const std::string file = File("level1.json");
+    ASSERT_EQ(Ctl({"backup", "1", file}).exit, 0);
+    ASSERT_EQ(Ctl({"write", "1", "status_return_level=2", "max_torque=900"}).exit, 0);
+
+    const Outcome run = Ctl({"restore", "1", file});
+    EXPECT_EQ(run.exit, 0) << run.err;
+    const auto table = bus->Registers(1);
+    ASSERT_TRUE(table);
+    EXPECT_EQ((*table)[ControlTable::kStatusReturnLevel], 1);
+    EXPECT_EQ(SimTable::Get16(*table, ControlTable::kMaxTorque), 300);
+}
+
+// A restore onto another ID does not give a servo an ID that another servo answers to.
+TEST_F(CtlTest, RestoreRefusesAnIdInUse) {
+    StartBus({Servo(1), Servo(5)});
+    const std::string file = File("servo1.json");
+    ASSERT_EQ(Ctl({"backup", "1", file}).exit, 0);
+    const std::vector<uint8_t> before = Eeprom(5);
+    const Outcome run = Ctl({"restore", "5", file});
+    EXPECT_EQ(run.exit, 1);
+    EXPECT_NE(run.err.find("ID 1 already answers"), std::string::npos) << run.err;
+    EXPECT_EQ(Eeprom(5), before);
 }
 
 // A backup file is checked whole before anything is written, each fault with its own message.
@@ -318,6 +352,7 @@ TEST_F(CtlTest, ExitCodesOfTheProgram) {
         {"--port " + bus->SlavePath() + " ping 9", 2},
         {"--port " + bus->SlavePath() + " --timeout 5 read 9 led", 2},
         {"--port /nonexistent/tty ping 1", 3},
+        {"--port COM99999999999 ping 1", 3},
         {"--port " + busy.SlavePath() + " ping 1", 3},
         {"ping 1", 1},
         {"--simulate frobnicate", 1},
