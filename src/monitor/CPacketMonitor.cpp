@@ -37,6 +37,10 @@ void CPacketMonitor::Feed(const BusChunk& chunk) {
 }
 
 void CPacketMonitor::Finish(std::vector<MonitorRow>& out) {
+    // What arrived since the last Poll first.
+    m_chunks.clear();
+    m_ring->Drain(m_chunks, SIZE_MAX);
+    for (const BusChunk& chunk : m_chunks) Feed(chunk);
     for (CPacketSplitter& splitter : m_splitters) splitter.Flush(m_cut);
     Hold();
     Release(Clock::time_point::max(), out);

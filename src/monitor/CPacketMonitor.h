@@ -46,7 +46,8 @@ public:
     void Poll(Clock::time_point now, std::vector<MonitorRow>& out, size_t maxChunks = SIZE_MAX);
     // Takes a chunk that did not come through the ring (a recorded trace, a test).
     void Feed(const BusChunk& chunk);
-    // Ends partial rows and hands out every row held (the port closed, the terminal stops).
+    // Takes what is still in the ring, ends partial rows and hands out every row held (the port
+    // closed, the terminal stops).
     void Finish(std::vector<MonitorRow>& out);
 
     const CLinkStatistics& Statistics() const { return m_statistics; }

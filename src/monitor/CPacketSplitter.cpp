@@ -105,7 +105,13 @@ void CPacketSplitter::Add(uint8_t byte, const BusChunk& chunk, std::vector<BusRo
         return;
     case Mode::kBlock:
         if (n == 3 && static_cast<uint8_t>(bytes[1] + byte) != 0xFF) {
-            m_mode = Mode::kNoise;  // no block number with its complement: not a block
+            // No block number with its complement: not a block, but a packet's header may follow
+            // the stray SOH.
+            m_mode = Mode::kNoise;
+            if (bytes[1] == kFF && byte == kFF) {
+                m_headerAt = 1;
+                m_mode = Mode::kPacket;
+            }
         } else if (n == kBlockBytes) {
             Emit(BusRow::Kind::kXmodem, BlockIntact(bytes), out);
         }

@@ -56,6 +56,8 @@ TEST(PacketSplitterTest, CutsEachDirectionsBytesIntoRows) {
          {"packet:ok:" + ServoPacket::Hex(read)}},
         {"noise between packets", {Chunk(kIn, 0, Join({answer, {0x12, 0x34, 0xFF}, answer}))},
          {"packet:ok:FF FF 01 02 00 FC", "noise:bad:12 34 FF", "packet:ok:FF FF 01 02 00 FC"}},
+        {"a stray SOH is noise, the packet behind it whole", {Chunk(kIn, 0, Join({{0x01}, answer}))},
+         {"noise:bad:01", "packet:ok:FF FF 01 02 00 FC"}},
         {"a third FF is noise, the packet behind it whole", {Chunk(kIn, 0, Join({{0xFF}, answer}))},
          {"noise:bad:FF", "packet:ok:FF FF 01 02 00 FC"}},
         {"a gap ends a partial packet", {Chunk(kIn, 0, {0xFF, 0xFF, 0x01}), Chunk(kIn, 50, answer)},
