@@ -27,6 +27,7 @@ int Run(CtlContext& ctx) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     CPacketMonitor monitor;
+    monitor.SetListenOnly(true);  // vornakctl writes nothing here: another master asks
     ctx.bus.SetTap(monitor.Tap());
     const auto end = ctx.options.timeoutMs ? Clock::now() + std::chrono::milliseconds(*ctx.options.timeoutMs)
                                            : Clock::time_point::max();

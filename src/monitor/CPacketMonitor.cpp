@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "PacketDecoder.h"
+#include "ServoPacket.h"
 
 namespace {
 
@@ -78,9 +79,20 @@ void CPacketMonitor::Release(Clock::time_point horizon, std::vector<MonitorRow>&
     CountTimeOuts();
 }
 
+void CPacketMonitor::SetListenOnly(bool listenOnly) {
+    m_listenOnly = listenOnly;
+    if (listenOnly) m_pairing.AssumeQuietLine();
+}
+
+bool CPacketMonitor::HeardRequest(const BusRow& row) const {
+    return m_listenOnly && IntactPacket(row, IBusTap::Direction::kRead) && !m_pairing.Waiting(row.bytes[2]) &&
+           ServoPacket::InstructionName(row.bytes[4]) != nullptr;
+}
+
 MonitorRow CPacketMonitor::Describe(BusRow&& moved) {
     MonitorRow described;
     described.row = std::move(moved);
+    if (HeardRequest(described.row)) described.row.direction = IBusTap::Direction::kWritten;
     const BusRow& row = described.row;
     CReplyPairing::Match match;
     if (row.kind == BusRow::Kind::kPacket) {

@@ -50,12 +50,18 @@ public:
     // closed, the terminal stops).
     void Finish(std::vector<MonitorRow>& out);
 
+    // A listener that writes nothing (another master drives the bus): every packet arrives as
+    // read, and one from an ID without a request waiting, with an instruction in its fifth
+    // byte, is taken for a request and shown as written.
+    void SetListenOnly(bool listenOnly);
+
     const CLinkStatistics& Statistics() const { return m_statistics; }
     void ResetStatistics() { m_statistics.Reset(); }
     // Bytes the ring dropped because nobody polled in time.
     uint64_t DroppedBytes() const { return m_ring->DroppedBytes(); }
 
 private:
+    bool HeardRequest(const BusRow& row) const;
     void Hold();
     void Release(Clock::time_point horizon, std::vector<MonitorRow>& out);
     // The written packet to id told within kTellSlack after the held row at index, if any.
@@ -72,4 +78,5 @@ private:
     std::vector<BusRow> m_cut;   // rows the splitters just completed
     std::vector<BusRow> m_held;  // by time of first byte
     std::vector<CReplyPairing::Request> m_timedOut;
+    bool m_listenOnly = false;
 };

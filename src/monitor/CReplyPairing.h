@@ -58,6 +58,8 @@ public:
     bool Waiting(uint8_t id) const { return m_pending[id].has_value(); }
     using Line = CEchoFilter::Line;
     Line Echo() const { return m_line; }
+    // A listener hears every packet once: a copy of the last request is an answer, never an echo.
+    void AssumeQuietLine() { m_line = Line::kQuiet; }
 
 private:
     std::array<std::optional<Request>, 256> m_pending;

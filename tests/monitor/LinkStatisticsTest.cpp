@@ -90,6 +90,30 @@ TEST(LinkStatisticsTest, AnAnswerToldBeforeItsRequestIsPairedWithIt) {
     EXPECT_EQ(rows[1].latency, std::chrono::microseconds(0));
 }
 
+// A listener hears another master's requests and the answers alike, all read: a packet from an ID
+// that waits for nothing is a request, the next one from that ID its answer.
+TEST(LinkStatisticsTest, AListenerTellsRequestsFromAnswers) {
+    CPacketMonitor monitor(16, At(0));
+    monitor.SetListenOnly(true);
+    const auto rows = Rows(monitor, {Chunk(kIn, 0, Build(1, kRead, {36, 2})), Chunk(kIn, 0.3, Build(1, 0, {0x00, 0x02})),
+                                     Chunk(kIn, 10, Build(1, kPing, {})), Chunk(kIn, 10.3, Build(1, 0, {})),
+                                     Chunk(kIn, 20, Build(2, kPing, {}))});
+    ASSERT_EQ(rows.size(), 5u);
+    for (size_t i : {0u, 2u, 4u}) {
+        EXPECT_EQ(rows[i].row.direction, kOut) << i;
+        EXPECT_FALSE(rows[i].latency) << i;
+    }
+    EXPECT_EQ(rows[1].row.direction, kIn);
+    EXPECT_EQ(rows[1].instruction, kRead);
+    EXPECT_TRUE(rows[1].latency);
+    EXPECT_EQ(rows[3].instruction, kPing);  // its bytes are the PING's: an answer, not an echo
+    EXPECT_FALSE(rows[3].echo);
+    const auto& ids = monitor.Statistics().Ids();
+    EXPECT_EQ(ids.at(1).requests, 2u);
+    EXPECT_EQ(ids.at(1).replies, 2u);
+    EXPECT_EQ(ids.at(2).timeouts, 1u);
+}
+
 TEST(LinkStatisticsTest, FiltersKeepTheRowsAskedFor) {
     const auto rows = Rows(Recorded());
     auto kept = [&](RowFilter filter) {
