@@ -12,7 +12,6 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kLongestReturnDelay = 510us;  // Return Delay Time 255
 // Between the end of one answer on the wire and the next request. Only the line's timing needs
 // the window: an answer that reaches us late (a USB adapter's latency, the simulator's chunks) is
 // still taken in a later window, for its own ID.
@@ -28,24 +27,10 @@ std::string Hex(uint8_t byte) {
     return text;
 }
 
-std::string ErrorNames(uint8_t error) {
-    std::string text;
-    for (const ControlTable::ErrorBit& bit : ControlTable::kErrorBits) {
-        if (!(error & bit.mask)) continue;
-        if (!text.empty()) text += ", ";
-        text += bit.english;
-    }
-    return text;
-}
-
 }  // namespace
 
-std::chrono::microseconds CtlContext::LineTime(uint32_t rate, size_t bytes) {
-    return std::chrono::microseconds(static_cast<int64_t>(bytes) * 10 * 1000000 / std::max<uint32_t>(rate, 1));
-}
-
 std::chrono::microseconds CtlContext::Window(uint32_t rate, size_t requestBytes, size_t replyBytes) {
-    return LineTime(rate, requestBytes + replyBytes) + kLongestReturnDelay + kScanMargin;
+    return ControlTable::LineTime(rate, requestBytes + replyBytes) + ControlTable::kLongestReturnDelay + kScanMargin;
 }
 
 std::chrono::microseconds CtlContext::Wait(size_t requestBytes, size_t replyBytes) const {
@@ -63,7 +48,7 @@ std::optional<CCtlBus::Answer> CtlContext::Ask(uint8_t id, uint8_t instruction, 
     }
     if (answer->error != 0)
         *exit = output.Error(kExitServoError, "ID " + std::to_string(id) + ": error " + Hex(answer->error) +
-                                                  " (" + ErrorNames(answer->error) + ")");
+                                                  " (" + ControlTable::ErrorNames(answer->error) + ")");
     return answer;
 }
 
@@ -99,7 +84,7 @@ bool CtlContext::WriteRegister(uint8_t id, const RegisterTable::Register& reg, i
         bus.Listen();
         bus.Send(id, ServoPacket::kWrite, parameters);
         bus.WaitUntilSent(1000ms);
-        bus.WaitQuiet(LineTime(bus.Rate(), 4) + 1ms,
+        bus.WaitQuiet(ControlTable::LineTime(bus.Rate(), 4) + 1ms,
                       Clock::now() + Window(bus.Rate(), kFrame + parameters.size(), kFrame));
         return true;
     }
@@ -111,7 +96,7 @@ bool CtlContext::IdTaken(uint8_t id, int* exit) {
     bus.Listen();
     bus.Send(id, ServoPacket::kPing, {});
     bus.WaitUntilSent(1000ms);
-    bus.WaitQuiet(LineTime(bus.Rate(), 4) + 1ms, Clock::now() + Wait(kFrame, kFrame));
+    bus.WaitQuiet(ControlTable::LineTime(bus.Rate(), 4) + 1ms, Clock::now() + Wait(kFrame, kFrame));
     if (bus.Take().bytes == 0) return false;
     *exit = output.Error(kExitUsage, "ID " + std::to_string(id) + " already answers at " + std::to_string(bus.Rate()) +
                                          " baud: two servos would share it; the ID was not written");

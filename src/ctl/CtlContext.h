@@ -19,8 +19,6 @@ struct CtlContext {
     const CtlOptions& options;
     CtlOutput& output;
 
-    // The time bytes take on the line at rate, 10 bit-times each.
-    static std::chrono::microseconds LineTime(uint32_t rate, size_t bytes);
     // How long an answer occupies the line at most: request and reply, the longest return delay
     // (255 x 2 us) and a margin. The next request may follow then.
     static std::chrono::microseconds Window(uint32_t rate, size_t requestBytes, size_t replyBytes);

@@ -6,6 +6,7 @@
 #include <set>
 #include <thread>
 
+#include "ControlTable.h"
 #include "SearchPacing.h"
 #include "ServoPacket.h"
 
@@ -128,7 +129,7 @@ int Run(CtlContext& ctx) {
             ctx.bus.Listen();
             ctx.bus.Send(ServoPacket::kBroadcastId, ServoPacket::kPing, {});
             ctx.bus.WaitUntilSent(1s);
-            ctx.bus.WaitQuiet(CtlContext::LineTime(rate, 4) + 1ms,
+            ctx.bus.WaitQuiet(ControlTable::LineTime(rate, 4) + 1ms,
                               Clock::now() + kTail * PingWindow(ctx, rate) + kSlack);
             if (ctx.bus.Take().bytes == 0) {
                 ctx.output.Note("No answer to a broadcast ping at " + std::to_string(rate) + " baud: skipped");

@@ -5,6 +5,7 @@
 
 #include "CXmodemUpload.h"
 #include "ControlBytes.h"
+#include "ControlTable.h"
 #include "Crc16Xmodem.h"
 #include "ServoPacket.h"
 
@@ -27,8 +28,7 @@ bool BlockIntact(const std::vector<uint8_t>& bytes) {
 
 std::chrono::steady_clock::duration CPacketSplitter::Gap(uint32_t baud) {
     if (baud == 0) return kMinGap;
-    const std::chrono::microseconds bytes(int64_t{kGapBytes} * 10 * 1000000 / baud);
-    return std::max<std::chrono::steady_clock::duration>(kMinGap, bytes);
+    return std::max<std::chrono::steady_clock::duration>(kMinGap, ControlTable::LineTime(baud, kGapBytes));
 }
 
 bool CPacketSplitter::EndsRow(const BusChunk& chunk) const {

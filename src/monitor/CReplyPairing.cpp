@@ -20,9 +20,7 @@ bool CouldBeItsAnswer(const std::vector<uint8_t>& request) {
 }  // namespace
 
 CReplyPairing::Clock::duration CReplyPairing::Window(size_t requestBytes, size_t replyBytes, uint32_t baud) {
-    const int64_t bits = static_cast<int64_t>(requestBytes + replyBytes) * 10;
-    const std::chrono::microseconds line(baud == 0 ? 0 : bits * 1000000 / baud);
-    return line + kLongestReturnDelay + kMargin;
+    return ControlTable::LineTime(baud, requestBytes + replyBytes) + kLongestReturnDelay + kMargin;
 }
 
 size_t CReplyPairing::ReplyBytes(const std::vector<uint8_t>& request) {

@@ -9,6 +9,7 @@
 
 #include "BusRow.h"
 #include "CEchoFilter.h"
+#include "ControlTable.h"
 
 // Pairs each reply with the last request written to its ID and finds the requests whose answer
 // did not come in time. A PING or READ to one servo is always answered; other instructions are
@@ -26,7 +27,7 @@
 class CReplyPairing {
 public:
     using Clock = std::chrono::steady_clock;
-    static constexpr std::chrono::microseconds kLongestReturnDelay{2 * 255};
+    static constexpr std::chrono::microseconds kLongestReturnDelay = ControlTable::kLongestReturnDelay;
     static constexpr std::chrono::milliseconds kMargin{20};
 
     struct Request {

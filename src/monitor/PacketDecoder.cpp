@@ -147,14 +147,7 @@ std::string IdText(uint8_t id) {
 }
 
 std::string ErrorWords(uint8_t errors) {
-    if (errors == 0) return "no error";
-    std::string text;
-    for (const ControlTable::ErrorBit& bit : ControlTable::kErrorBits) {
-        if (!(errors & bit.mask)) continue;
-        text += (text.empty() ? "" : ", ") + Lower(bit.english);
-    }
-    if (errors & 0x80) text += text.empty() ? "bit 7" : ", bit 7";
-    return text;
+    return errors == 0 ? "no error" : Lower(ControlTable::ErrorNames(errors));
 }
 
 std::string Registers(int address, std::span<const uint8_t> data) {

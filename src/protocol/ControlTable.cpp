@@ -15,4 +15,20 @@ std::optional<uint32_t> CodeToBaud(uint8_t code) {
     return std::nullopt;
 }
 
+std::string ErrorNames(uint8_t bits) {
+    std::string text;
+    for (const ErrorBit& bit : kErrorBits) {
+        if (!(bits & bit.mask)) continue;
+        if (!text.empty()) text += ", ";
+        text += bit.english;
+    }
+    if (bits & 0x80) text += text.empty() ? "bit 7" : ", bit 7";
+    return text;
+}
+
+std::chrono::microseconds LineTime(uint32_t rate, size_t bytes) {
+    if (rate == 0) return std::chrono::microseconds(0);
+    return std::chrono::microseconds(static_cast<int64_t>(bytes) * 10 * 1000000 / rate);
+}
+
 }  // namespace ControlTable

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <array>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 // The servo's control table: register addresses, baud codes, error bits and the sign-magnitude
 // encoding of speeds and loads. Multi-byte registers are 16-bit, low byte at the lower address.
@@ -81,6 +84,14 @@ constexpr uint8_t kErrRange = 0x08;
 constexpr uint8_t kErrOverheating = 0x04;
 constexpr uint8_t kErrAngle = 0x02;
 constexpr uint8_t kErrVoltage = 0x01;
+// The bits set in an error byte or an alarm mask by their English names, ", " between them,
+// "bit 7" for the unused bit; empty when none is set.
+std::string ErrorNames(uint8_t bits);
+
+// The time bytes take on the line at rate (10 bit-times each); none at rate 0.
+std::chrono::microseconds LineTime(uint32_t rate, size_t bytes);
+// The longest a servo waits before it answers (Return Delay Time 255, 2 us each).
+constexpr std::chrono::microseconds kLongestReturnDelay{2 * 255};
 
 // A 16-bit register value from its two bytes, low byte first.
 constexpr uint16_t Word(uint8_t low, uint8_t high) {

@@ -47,15 +47,7 @@ bool Writable(const Register& reg, int value) { return Refusal(reg, value).empty
 namespace {
 
 std::string Mask(int value) {
-    if (value == 0) return "none";
-    std::string text;
-    for (const ControlTable::ErrorBit& bit : ControlTable::kErrorBits) {
-        if (!(value & bit.mask)) continue;
-        if (!text.empty()) text += ", ";
-        text += bit.english;
-    }
-    if (value & 0x80) text += text.empty() ? "bit 7" : ", bit 7";
-    return text;
+    return value == 0 ? "none" : ControlTable::ErrorNames(static_cast<uint8_t>(value));
 }
 
 }  // namespace
