@@ -7,6 +7,7 @@ VORNAK_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # The Debian 12 packages the build and the tests need.
 VORNAK_PACKAGES=(
     cmake g++ make pkg-config     # the C++20 tool chain
+    ninja-build                   # builds the trees (less overhead than make on many small files)
     libgtest-dev                  # unit tests (GoogleTest through ctest)
     libbenchmark-dev              # bench/ (Google Benchmark)
     nlohmann-json3-dev            # vornakctl's backup files and --json output (header-only)
@@ -45,6 +46,8 @@ build_tree() {
     for word in "$@"; do
         if [[ "$word" == -* ]]; then options+=("$word"); else targets+=(--target "$word"); fi
     done
+    # A new tree builds with Ninja; one configured before keeps its generator.
+    if [ ! -f "$VORNAK_ROOT/$dir/CMakeCache.txt" ] && command -v ninja >/dev/null; then options+=(-G Ninja); fi
     cmake -S "$VORNAK_ROOT" -B "$VORNAK_ROOT/$dir" "${options[@]}" >/dev/null || return 1
     cmake --build "$VORNAK_ROOT/$dir" -j"$(nproc)" "${targets[@]}"
 }
