@@ -3,14 +3,34 @@
 
 #include "CServoCmd.h"
 #include "CUiInvoker.h"
+#include "QuickScan.h"
 #include "ServoPacket.h"
 
 CServoSearch::CServoSearch(CServoCmd& cmd, Host& host, CUiInvoker& ui)
-    : m_cmd(cmd), m_host(host), m_ui(ui), m_worker(ui) {}
+    : m_cmd(cmd), m_host(host), m_ui(ui), m_sender(&cmd), m_worker(ui) {}
+
+void CServoSearch::Cancel() {
+    m_heard.Interrupt();
+    m_worker.Cancel();
+}
+
+void CServoSearch::Stop() {
+    m_stop.store(1);
+    m_heard.Interrupt();
+    m_sender.Drop();
+}
+
+void CServoSearch::StartQuick(PortOpener openPort) {
+    Cancel();
+    m_stop.store(0);
+    m_heard.Resume();
+    m_worker.Start([this, openPort = std::move(openPort), run = ++m_run] { QuickSearch(openPort, run); });
+}
 
 void CServoSearch::Start(bool allRates, bool singleNode, PortOpener openPort) {
-    m_worker.Cancel();
+    Cancel();
     m_stop.store(0);
+    ++m_run;
     m_worker.Start([this, allRates, singleNode, openPort = std::move(openPort)] {
         if (allRates)
             AllRatesSearch(singleNode, openPort);
@@ -53,6 +73,24 @@ void CServoSearch::FixedRateSearch(bool singleNode) {
     Progress(QStringLiteral("Scan finished"));
 }
 
+bool CServoSearch::Reopen(int rate, const PortOpener& openPort) {
+    if (m_cmd.IsOpen()) {
+        m_cmd.Close();
+        Ui([this] { m_host.SetLamp(false); });
+    }
+    m_cmd.SetBaudRate(static_cast<uint32_t>(rate));
+    if (Cancelled()) return false;
+    if (!openPort()) {
+        const QString reason = QString::fromStdString(m_cmd.LastError());
+        m_cmd.Close();
+        Progress(QStringLiteral("Failed to open the port at %1 baud: %2").arg(rate).arg(reason));
+        Ui([this] { m_host.SetPortButton(TextPairs::kOpen); });
+        return false;
+    }
+    Ui([this] { m_host.SetLamp(true); });
+    return true;
+}
+
 void CServoSearch::AllRatesSearch(bool singleNode, const PortOpener& openPort) {
     for (int rate : kRates) {
         Pause(SearchPacing::kBeforeRateMs);
@@ -65,25 +103,48 @@ void CServoSearch::AllRatesSearch(bool singleNode, const PortOpener& openPort) {
         if (m_cmd.IsOpen()) {
             Pause(SearchPacing::kBeforeCloseMs);
             if (Cancelled()) return;
-            m_cmd.Close();
-            Ui([this] { m_host.SetLamp(false); });
         }
-        m_cmd.SetBaudRate(static_cast<uint32_t>(rate));
-        if (Cancelled()) return;
-        if (!openPort()) {
-            const QString reason = QString::fromStdString(m_cmd.LastError());
-            m_cmd.Close();
-            Progress(QStringLiteral("Failed to open the port at %1 baud: %2").arg(rate).arg(reason));
-            Ui([this] { m_host.SetPortButton(TextPairs::kOpen); });
-            return;
-        }
-        Ui([this] { m_host.SetLamp(true); });
+        if (!Reopen(rate, openPort)) return;
         Pause(kWriterStartMs);
         if (Cancelled()) return;
         PingAll(singleNode);
     }
 
     Pause(SearchPacing::kAfterLastRateMs);
+    Finish(openPort);
+}
+
+void CServoSearch::QuickSearch(const PortOpener& openPort, int run) {
+    // The quick scan holds the port alone: its pings go as fast as the line takes them.
+    m_cmd.SetPaced(false);
+    const bool finish = QuickScanEveryRate(openPort);
+    m_sender.Drop();
+    m_cmd.SetPaced(true);
+    if (finish) Finish(openPort);
+    // Not for a run that a newer one has replaced by the time this arrives.
+    if (!Cancelled()) m_ui.Post([this, run] { if (run == m_run) m_host.QuickScanFinished(); });
+}
+
+bool CServoSearch::QuickScanEveryRate(const PortOpener& openPort) {
+    QuickScan::Line line{m_cmd, m_sender, m_heard};
+    for (int rate : kRates) {
+        if (Stopped() || Cancelled()) break;
+        m_currentBaud.store(rate);
+        Progress(QStringLiteral("Quick scan at %1 baud").arg(rate));
+        Ui([this, rate] { m_host.SetBaudBoxText(rate); });
+        if (!Reopen(rate, openPort)) return false;
+        const bool listened = QuickScan::ScanRate(line, static_cast<uint32_t>(rate), {}, [&](const QuickScan::Found& servo) {
+            Ui([this, &servo] { m_host.ServoFound(servo.id, static_cast<int>(servo.rate)); });
+            if (servo.duplicate)
+                Progress(QStringLiteral("ID %1 at %2 baud: duplicate ID (answers collide)").arg(servo.id).arg(rate));
+        });
+        if (!listened && !Stopped() && !Cancelled())
+            Progress(QStringLiteral("No answer to a broadcast ping at %1 baud").arg(rate));
+    }
+    return true;
+}
+
+void CServoSearch::Finish(const PortOpener& openPort) {
     if (Cancelled()) return;
     int rate = 0;
     Ui([this, &rate] { rate = m_host.LastListedBaud(); });

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <functional>
 
+#include "CAnswerCollector.h"
+#include "CBusSender.h"
 #include "CWorkerThread.h"
 #include "SearchPacing.h"
 #include "TextPairs.h"
@@ -18,6 +20,10 @@ class CUiInvoker;
 // of six in turn, reopening the port between rates. The main window starts and stops it; answers
 // reach the main window's own reply assembler. Window changes go through the host on the UI
 // thread: progress lines are posted (the thread keeps its pace), the rest are synchronous calls.
+//
+// The quick scan (StartQuick) visits the same six rates with the quick scan's timing instead: its
+// answers go to Collector(), which the main window makes the port's receiver, and each servo it
+// confirms is handed to the host once.
 class CServoSearch {
 public:
     // Called on the UI thread.
@@ -30,6 +36,10 @@ public:
         virtual void SetBaudBoxText(int rate) = 0;
         // The "Baud" column of the last listed servo, 0 when the list is empty.
         virtual int LastListedBaud() = 0;
+        // A servo the quick scan confirmed at rate.
+        virtual void ServoFound(int id, int rate) = 0;
+        // The quick scan has reopened the port after its last rate (or stopped).
+        virtual void QuickScanFinished() = 0;
     };
 
     // Opens the port chosen when the search started at the command object's baud rate (1 = opened).
@@ -45,20 +55,34 @@ public:
     // Ends a search thread that is still finishing (a stopped all-rates search runs its closing
     // steps): none of its steps happens after this returns. UI thread; returns within
     // milliseconds, since every wait of the thread ends at once.
-    void Cancel() { m_worker.Cancel(); }
+    void Cancel();
     // Clears the stop flag and starts the search thread with its own port opener (a thread still
     // running is cancelled first).
     void Start(bool allRates, bool singleNode, PortOpener openPort);
-    void Stop() { m_stop.store(1); }
+    // The same, for the quick scan at every rate.
+    void StartQuick(PortOpener openPort);
+    // Ends the pinging; the thread then reopens the port as after the last rate. A quick scan's
+    // queued pings are dropped.
+    void Stop();
     bool Stopped() const { return m_stop.load() != 0; }
     bool Running() const { return m_worker.Running(); }
 
     int CurrentBaud() const { return m_currentBaud.load(); }
+    // The port's receiver while a quick scan runs.
+    IServoReceiver& Collector() { return m_heard; }
     void SetCurrentBaud(int rate) { m_currentBaud.store(rate); }
 
 private:
     void FixedRateSearch(bool singleNode);
     void AllRatesSearch(bool singleNode, const PortOpener& openPort);
+    void QuickSearch(const PortOpener& openPort, int run);
+    // false when a reopening failed (the scan ends there).
+    bool QuickScanEveryRate(const PortOpener& openPort);
+    // Closes the port and opens it at rate; false (a progress line, the port button back at "Open")
+    // when it fails.
+    bool Reopen(int rate, const PortOpener& openPort);
+    // After the last rate: the port at the last listed servo's rate.
+    void Finish(const PortOpener& openPort);
     void PingAll(bool singleNode);
     void Progress(const QString& text);
     void Ui(std::function<void()> call);
@@ -70,5 +94,8 @@ private:
     CUiInvoker& m_ui;
     std::atomic<int> m_stop{0};
     std::atomic<int> m_currentBaud{1000000};
+    int m_run = 0;        // counts the runs started (UI thread)
+    CBusSender m_sender;  // the quick scan's packets
+    CAnswerCollector m_heard;
     CWorkerThread m_worker;
 };

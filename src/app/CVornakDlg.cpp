@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CVornakDlg.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -19,6 +21,7 @@
 #include "CBootLoaderRestart.h"
 #include "CButtonST.h"
 #include "CDLimit.h"
+#include "CMonitorWindow.h"
 #include "CPageSet.h"
 #include "CReceiveBridge.h"
 #include "CResourceModule.h"
@@ -77,10 +80,43 @@ CVornakDlg::CVornakDlg(QWidget* parent) : CPictureWindow(parent), m_search(m_cmd
     m_list = new CServoListCtrl(m_c.list);
     m_c.progress->setUniformItemSizes(true);  // thousands of lines stay cheap to add
     connect(m_list, &CServoListCtrl::Clicked, this, &CVornakDlg::OnListClick);
+    // Every ID at every rate with the quick scan's timing, into the same list; the Search button
+    // keeps the search's own pacing.
+    m_quickScan = new QAction(QStringLiteral("Quick scan (all rates)"), m_c.list);
+    m_quickScan->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+    m_c.list->addAction(m_quickScan);
+    m_c.list->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(m_quickScan, &QAction::triggered, this, [this] {
+        if (Searching() || !m_c.searchButton->isEnabled()) return;
+        TakeOver();
+        StartSearch(true);
+    });
     m_c.portBox->installEventFilter(this);  // its tool tip says where COM n leads
+
+    // The tools, in the drag strip's menu and on their keys anywhere in the window.
+    auto* monitor = new QAction(QStringLiteral("Packet monitor"), this);
+    monitor->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    connect(monitor, &QAction::triggered, this, &CVornakDlg::OpenMonitor);
+    addAction(monitor);
+    QMenu* menu = SystemMenu();
+    QAction* first = menu->actions().value(0);
+    menu->insertAction(first, monitor);
+    menu->insertSeparator(first);
+}
+
+CMonitorWindow* CVornakDlg::OpenMonitor() {
+    if (!m_monitor) {
+        m_monitor = new CMonitorWindow(m_cmd, this);
+        m_monitor->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_monitor->show();
+    m_monitor->raise();
+    m_monitor->activateWindow();
+    return m_monitor;
 }
 
 CVornakDlg::~CVornakDlg() {
+    delete m_monitor;  // it taps the port
     m_search.Cancel();
     // What the shown page runs stops as when another page is shown, and its last packets (a
     // demo's stop) still reach the line before the port closes. (A search hides the pages: what it
@@ -194,8 +230,10 @@ void CVornakDlg::SyncWrite(int position, int speed) {
 
 // An answer is handed over while the port's session it arrived in is open: it is listed with that
 // session's rate (the search names the next rate before it closes the port).
-void CVornakDlg::AddServo(int id) {
-    m_list->Add(id, static_cast<int>(m_cmd.BaudRate()));
+void CVornakDlg::AddServo(int id) { ListServo(id, static_cast<int>(m_cmd.BaudRate())); }
+
+void CVornakDlg::ListServo(int id, int rate) {
+    m_list->Add(id, rate);
     m_c.foundText->setText(Text(TextPairs::kFoundCount).arg(m_list->Count()));
 }
 
@@ -208,6 +246,7 @@ void CVornakDlg::BootLoaderRestart(uint8_t id, std::function<void()> reopened) {
 void CVornakDlg::UploadLockOut(bool enabled) {
     SetPageButtonsEnabled(enabled);
     for (QWidget* control : {m_c.portButton, m_c.clearButton, m_c.searchButton}) control->setEnabled(enabled);
+    m_quickScan->setEnabled(enabled);
 }
 
 // ---- servo search ----
@@ -220,10 +259,10 @@ void CVornakDlg::OnSearchButton() {
         StopSearch();
 }
 
-void CVornakDlg::StartSearch() {
+void CVornakDlg::StartSearch(bool quick) {
     // A stopped search may still be in its closing steps: end it before this one changes anything.
     m_search.Cancel();
-    bool allRates = m_searchMode == 1;
+    bool allRates = quick || m_searchMode == 1;
     m_search.SetCurrentBaud(allRates ? CServoSearch::kRates[0] : BaudBoxRate());
     m_port->CloseIfOpen();
     if (!m_port->Open(m_search.CurrentBaud())) {
@@ -232,7 +271,7 @@ void CVornakDlg::StartSearch() {
     }
     OnClear();
     m_savedReceiver = m_cmd.Receiver();
-    m_cmd.SetReceiver(this);
+    m_cmd.SetReceiver(quick ? &m_search.Collector() : static_cast<IServoReceiver*>(this));
     if (CPage* page = PageWidget(m_pages->Current())) page->hide();
     auto* progress = m_c.progress;
     progress->show();
@@ -240,13 +279,17 @@ void CVornakDlg::StartSearch() {
     m_port->SetButton(TextPairs::kClose);
     m_c.searchButton->setText(Text(TextPairs::kStop));
     for (QWidget* control : m_c.searchLocked) control->setEnabled(false);
+    m_quickScan->setEnabled(false);
     progress->clear();
     bool singleNode = m_c.singleNode->isChecked();
     if (!allRates) {
         ProgressLine(QStringLiteral("Current Com:%1, baudrate:%2").arg(m_port->Number()).arg(m_search.CurrentBaud()));
         ProgressLine(QString());
     }
-    m_search.Start(allRates, singleNode, m_port->Opener());
+    if (quick)
+        m_search.StartQuick(m_port->Opener());
+    else
+        m_search.Start(allRates, singleNode, m_port->Opener());
 }
 
 void CVornakDlg::StopSearch() {
@@ -258,6 +301,11 @@ void CVornakDlg::StopSearch() {
     m_list->SelectFirst();
     m_c.searchButton->setText(Text(TextPairs::kSearch));
     for (QWidget* control : m_c.searchLocked) control->setEnabled(true);
+    m_quickScan->setEnabled(true);
+}
+
+void CVornakDlg::QuickScanFinished() {
+    if (!Matches(m_c.searchButton->text(), TextPairs::kSearch)) StopSearch();
 }
 
 void CVornakDlg::OnPingReply(const CReplyAssembler::Body& body) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -20,7 +21,9 @@ class CButtonST;
 class CPage;
 class CPortControl;
 class CReceiveBridge;
+class CMonitorWindow;
 class CServoListCtrl;
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -56,6 +59,8 @@ public:
     void UploadLockOut(bool enabled) override;
 
     CServoCmd& Command() { return m_cmd; }
+    // The packet monitor, opened (and built, when it is not open) and brought to the front.
+    CMonitorWindow* OpenMonitor();
     // The page of that number, built when first asked for; null for no page.
     CPage* PageWidget(int number);
     int CurrentPage() const { return m_pages->Current(); }
@@ -99,8 +104,10 @@ private:
     void OnClear();
     void OnListClick();
     void OnSearchButton();
-    void StartSearch();
+    // The search of the search mode chosen, or (quick) the quick scan at every rate.
+    void StartSearch(bool quick = false);
     void StopSearch();
+    void ListServo(int id, int rate);
     void OnPingReply(const CReplyAssembler::Body& body);
     // Copies the port box and the search mode into the fields; false after a bad entry.
     bool TakeOver();
@@ -113,6 +120,8 @@ private:
     void SetPortButton(const CTextPair& text) override;
     void SetBaudBoxText(int rate) override;
     int LastListedBaud() override;
+    void ServoFound(int id, int rate) override { ListServo(id, rate); }
+    void QuickScanFinished() override;
 
     CServoCmd m_cmd;
     std::unique_ptr<CReceiveBridge> m_bridge;
@@ -123,6 +132,8 @@ private:
     CBootLoaderRestart* m_restart = nullptr;
     IServoReceiver* m_savedReceiver = nullptr;
     CServoListCtrl* m_list = nullptr;
+    QAction* m_quickScan = nullptr;  // in the servo list's context menu
+    QPointer<CMonitorWindow> m_monitor;  // deletes itself when closed
     Controls m_c{};
     CUiInvoker m_ui{this};
     CServoSearch m_search;

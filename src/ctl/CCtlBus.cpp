@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CCtlBus.h"
 
-#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <system_error>
@@ -10,16 +9,8 @@
 #include "ServoPacket.h"
 
 CCtlBus::CCtlBus() {
-    for (int len = 2; len <= CReplyAssembler::kMaxLen; ++len)
-        m_assembler.SetHandler(static_cast<uint8_t>(len), [this](const CReplyAssembler::Body& body) {
-            // On the reader thread, with m_lock held (OnServoByte).
-            Answer answer{body[0], body[2], {}};
-            answer.parameters.assign(body.begin() + 3, body.begin() + 3 + (body[1] - 2));
-            m_heard.answers.push_back(std::move(answer));
-            m_packetBytes += body[1] + 4u;
-        });
     m_cmd.SetPaced(false);
-    m_cmd.SetReceiver(this);
+    m_cmd.SetReceiver(&m_heard);
 }
 
 CCtlBus::~CCtlBus() {
@@ -63,46 +54,12 @@ bool CCtlBus::Reopen(uint32_t rate, std::string* error) {
     return false;
 }
 
-void CCtlBus::Listen(bool keepPacket) {
-    std::lock_guard lock(m_lock);
-    if (!keepPacket) m_assembler.Reset();
-    m_heard = {};
-    m_packetBytes = 0;
-}
-
 void CCtlBus::Send(uint8_t id, uint8_t instruction, std::span<const uint8_t> parameters) {
     m_sender.SendPacket(id, instruction, parameters);
 }
 
 void CCtlBus::SendBlock(std::span<const uint8_t> bytes) {
     m_sender.SendBlock(bytes.data(), static_cast<int>(bytes.size()));
-}
-
-bool CCtlBus::WaitFor(uint8_t id, Clock::time_point deadline) {
-    std::unique_lock lock(m_lock);
-    return m_arrived.wait_until(lock, deadline, [&] {
-        return std::any_of(m_heard.answers.begin(), m_heard.answers.end(), [&](const Answer& answer) {
-            return id == ServoPacket::kBroadcastId || answer.id == id;
-        });
-    });
-}
-
-void CCtlBus::WaitQuiet(std::chrono::microseconds quiet, Clock::time_point deadline) {
-    std::unique_lock lock(m_lock);
-    for (;;) {
-        const auto now = Clock::now();
-        if (now >= deadline) return;
-        if (m_heard.bytes > 0 && now - m_lastByte >= quiet) return;
-        m_arrived.wait_until(lock, m_heard.bytes > 0 ? std::min(deadline, m_lastByte + quiet) : deadline);
-    }
-}
-
-CCtlBus::Heard CCtlBus::Take() {
-    std::lock_guard lock(m_lock);
-    Heard heard = m_heard;
-    const size_t open = m_assembler.InPacket() ? static_cast<size_t>(m_assembler.ByteCount()) : 0;
-    heard.strayBytes = heard.bytes - std::min(heard.bytes, m_packetBytes + open);
-    return heard;
 }
 
 std::optional<CCtlBus::Answer> CCtlBus::Request(uint8_t id, uint8_t instruction,
@@ -113,28 +70,7 @@ std::optional<CCtlBus::Answer> CCtlBus::Request(uint8_t id, uint8_t instruction,
     // The wait starts once the packet is on its way (the writer starts a while after an open).
     m_cmd.WaitUntilTaken(std::chrono::seconds(1));
     if (!WaitFor(id, Clock::now() + wait)) return std::nullopt;
-    std::lock_guard lock(m_lock);
-    for (const Answer& answer : m_heard.answers)
+    for (const Answer& answer : Take().answers)
         if (id == ServoPacket::kBroadcastId || answer.id == id) return answer;
     return std::nullopt;
-}
-
-void CCtlBus::SetRawSink(std::function<void(uint8_t)> sink) {
-    std::lock_guard lock(m_lock);
-    m_rawSink = std::move(sink);
-}
-
-void CCtlBus::OnServoByte(uint8_t byte) {
-    {
-        // The sink runs under the lock, so that once SetRawSink has replaced it no call of the
-        // old one is still running.
-        std::lock_guard lock(m_lock);
-        ++m_heard.bytes;
-        m_lastByte = Clock::now();
-        if (m_rawSink)
-            m_rawSink(byte);
-        else
-            m_assembler.OnByte(byte);
-    }
-    m_arrived.notify_all();
 }

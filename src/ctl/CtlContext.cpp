@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "CReplyAssembler.h"
+#include "ControlTable.h"
 #include "ServoPacket.h"
 
 namespace {
@@ -12,10 +13,6 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// Between the end of one answer on the wire and the next request. Only the line's timing needs
-// the window: an answer that reaches us late (a USB adapter's latency, the simulator's chunks) is
-// still taken in a later window, for its own ID.
-constexpr auto kScanMargin = 500us;
 constexpr auto kAnswerMargin = 100ms;        // for one answer outside the scan
 constexpr int kFrame = 6;                    // FF FF ID LEN INSTRUCTION/ERR CHECKSUM
 constexpr int kMostReplyParameters = CReplyAssembler::kMaxLen - 2;
@@ -29,13 +26,9 @@ std::string Hex(uint8_t byte) {
 
 }  // namespace
 
-std::chrono::microseconds CtlContext::Window(uint32_t rate, size_t requestBytes, size_t replyBytes) {
-    return ControlTable::LineTime(rate, requestBytes + replyBytes) + ControlTable::kLongestReturnDelay + kScanMargin;
-}
-
 std::chrono::microseconds CtlContext::Wait(size_t requestBytes, size_t replyBytes) const {
     if (options.timeoutMs) return std::chrono::milliseconds(*options.timeoutMs);
-    return Window(bus.Rate(), requestBytes, replyBytes) + kAnswerMargin;
+    return ControlTable::AnswerWindow(bus.Rate(), requestBytes, replyBytes) + kAnswerMargin;
 }
 
 std::optional<CCtlBus::Answer> CtlContext::Ask(uint8_t id, uint8_t instruction, std::vector<uint8_t> parameters,
@@ -85,7 +78,7 @@ bool CtlContext::WriteRegister(uint8_t id, const RegisterTable::Register& reg, i
         bus.Send(id, ServoPacket::kWrite, parameters);
         bus.WaitUntilSent(1000ms);
         bus.WaitQuiet(ControlTable::LineTime(bus.Rate(), 4) + 1ms,
-                      Clock::now() + Window(bus.Rate(), kFrame + parameters.size(), kFrame));
+                      Clock::now() + ControlTable::AnswerWindow(bus.Rate(), kFrame + parameters.size(), kFrame));
         return true;
     }
     auto answer = Ask(id, ServoPacket::kWrite, parameters, 0, exit);

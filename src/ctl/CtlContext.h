@@ -19,10 +19,8 @@ struct CtlContext {
     const CtlOptions& options;
     CtlOutput& output;
 
-    // How long an answer occupies the line at most: request and reply, the longest return delay
-    // (255 x 2 us) and a margin. The next request may follow then.
-    static std::chrono::microseconds Window(uint32_t rate, size_t requestBytes, size_t replyBytes);
-    // The wait for one answer: --timeout, else the window with a generous margin.
+    // The wait for one answer: --timeout, else its window on the line (ControlTable::AnswerWindow)
+    // with a generous margin.
     std::chrono::microseconds Wait(size_t requestBytes, size_t replyBytes) const;
 
     // The answer of id to one packet; an error line and *exit = 2 when none came.

@@ -31,4 +31,8 @@ std::chrono::microseconds LineTime(uint32_t rate, size_t bytes) {
     return std::chrono::microseconds(static_cast<int64_t>(bytes) * 10 * 1000000 / rate);
 }
 
+std::chrono::microseconds AnswerWindow(uint32_t rate, size_t requestBytes, size_t replyBytes) {
+    return LineTime(rate, requestBytes + replyBytes) + kLongestReturnDelay + std::chrono::microseconds(500);
+}
+
 }  // namespace ControlTable

@@ -92,6 +92,10 @@ std::string ErrorNames(uint8_t bits);
 std::chrono::microseconds LineTime(uint32_t rate, size_t bytes);
 // The longest a servo waits before it answers (Return Delay Time 255, 2 us each).
 constexpr std::chrono::microseconds kLongestReturnDelay{2 * 255};
+// How long a request and its answer occupy the line at most: both on the line, the longest
+// return delay and a margin. The next request may follow then. Only the line's timing needs the
+// window: an answer that reaches us late (a USB adapter's latency) still comes, for its own ID.
+std::chrono::microseconds AnswerWindow(uint32_t rate, size_t requestBytes, size_t replyBytes);
 
 // A 16-bit register value from its two bytes, low byte first.
 constexpr uint16_t Word(uint8_t low, uint8_t high) {

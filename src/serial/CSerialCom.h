@@ -76,8 +76,8 @@ public:
     // The writer's pacing. Paced (the default, as the search and the pages expect): a pause of
     // 5 ms after starting each block and after every pass, about one block per 10 ms. Not paced:
     // blocks follow each other as fast as the line takes them, the writer waking as soon as one
-    // is queued, and the writer starts 5 ms after an open instead of 100 ms (vornakctl, which
-    // holds the port alone). Any thread, also while the port is open.
+    // is queued, and the writer starts 5 ms after an open instead of 100 ms (vornakctl and the
+    // quick scan, which hold the port alone). Any thread, also while the port is open.
     void SetPaced(bool paced) { m_paced.store(paced); }
     bool Paced() const { return m_paced.load(); }
     // Line speed used by the next Open.

@@ -35,6 +35,23 @@ int Count(CVornakDlg& dlg, const QString& line) {
     return static_cast<int>(dlg.Ctl<QListWidget>(1021)->findItems(line, Qt::MatchStartsWith).size());
 }
 
+// "Quick scan (all rates)" from the servo list's context menu, by its key.
+void QuickScan(SimShell& shell) {
+    shell.dlg->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(shell.dlg.get()));
+    shell.dlg->Ctl<QTableWidget>(1008)->setFocus();
+    QTest::keyClick(shell.dlg.get(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+}
+
+bool SearchEnded(CVornakDlg& dlg) { return dlg.Ctl<QPushButton>(1011)->text() == QStringLiteral("Search"); }
+
+size_t Pings(SimShell& shell) {
+    auto sent = shell.Sent();
+    return static_cast<size_t>(std::count_if(sent.begin(), sent.end(), [](const std::string& text) {
+        return text.find("PING") != std::string::npos;
+    }));
+}
+
 void StartSearch(SimShell& shell, bool singleNode, bool allRates) {
     shell.dlg->Ctl<QCheckBox>(1031)->setChecked(singleNode);
     shell.dlg->Ctl<QRadioButton>(allRates ? 1006 : 1005)->setChecked(true);
@@ -182,6 +199,62 @@ private slots:
         QVERIFY(SimShell::RunUntil([&] { return Finished(*shell.dlg); }, 90000));
         QCOMPARE(ListOf(*shell.dlg), (Listed{{3, 1000000}, {230, 500000}, {250, 115200}, {253, 57600}}));
         QCOMPARE(shell.dlg->Command().BaudRate(), 57600u);
+    }
+
+    // The quick scan fills the same list, one entry per servo, in the order of the rates; it
+    // tells a duplicate ID, reopens the port at the last servo's rate and ends by itself.
+    void QuickScanListsEveryServoOnceAndEndsByItself() {
+        SimShell shell({"1@1000000", "7@1000000", "7@1000000", "253@1000000", "5@115200", "6@57600"});
+        auto& dlg = *shell.dlg;
+        auto* table = dlg.Ctl<QTableWidget>(1008);
+        QCOMPARE(table->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QCOMPARE(table->actions().value(0)->text(), QStringLiteral("Quick scan (all rates)"));
+        QuickScan(shell);
+        QCOMPARE(dlg.Ctl<QPushButton>(1011)->text(), QStringLiteral("Stop"));
+        QVERIFY(!table->actions().value(0)->isEnabled());
+        QVERIFY(SimShell::RunUntil([&] { return SearchEnded(dlg); }, 30000));
+        QCOMPARE(ListOf(dlg), (Listed{{1, 1000000}, {7, 1000000}, {253, 1000000}, {5, 115200}, {6, 57600}}));
+        QCOMPARE(Count(dlg, "ID 7 at 1000000 baud: duplicate ID"), 1);
+        QCOMPARE(Count(dlg, "Quick scan at"), 6);
+        QCOMPARE(Count(dlg, "No answer to a broadcast ping at 500000 baud"), 1);
+        QVERIFY(dlg.Command().IsOpen());
+        QCOMPARE(dlg.Command().BaudRate(), 57600u);
+        QVERIFY(dlg.PageWidget(CVornakDlg::kControl)->isVisible());
+        QVERIFY(table->actions().value(0)->isEnabled());
+        QCOMPARE(dlg.Command().Receiver(), dlg.PageWidget(CVornakDlg::kControl)->Receiver());
+    }
+
+    // Stop in the middle of a quick scan: no ping after the one being written, then the port
+    // reopens as after a search. A second quick scan and a paced search after it find the same.
+    void QuickScanStoppedThenRunAgainAndSearched() {
+        SimShell shell({"1@1000000", "200@1000000", "5@115200"});
+        auto& dlg = *shell.dlg;
+        QuickScan(shell);
+        QVERIFY(SimShell::RunUntil([&] { return Pings(shell) > 100; }, 10000));
+        shell.Press(1011);
+        const size_t atStop = Pings(shell);
+        SimShell::Run(1000);
+        QVERIFY2(Pings(shell) <= atStop + 1, qPrintable(QString::number(Pings(shell) - atStop)));
+        QVERIFY(SearchEnded(dlg));
+        QVERIFY(dlg.Command().IsOpen());
+
+        shell.Press(1017);
+        QuickScan(shell);
+        QVERIFY(SimShell::RunUntil([&] { return SearchEnded(dlg); }, 30000));
+        QCOMPARE(ListOf(dlg), (Listed{{1, 1000000}, {200, 1000000}, {5, 115200}}));
+
+        shell.Press(1017);
+        StartSearch(shell, false, true);
+        QVERIFY(SimShell::RunUntil([&] { return Finished(dlg); }, 60000));
+        QCOMPARE(ListOf(dlg), (Listed{{1, 1000000}, {200, 1000000}, {5, 115200}}));
+    }
+
+    // The window closed while a quick scan waits for answers: it ends at once, nothing hangs.
+    void WindowClosedDuringAQuickScan() {
+        SimShell shell({"1@1000000"});
+        QuickScan(shell);
+        QVERIFY(SimShell::RunUntil([&] { return Pings(shell) > 20; }, 10000));
+        shell.dlg.reset();
     }
 
     void AllRatesThatFindsNothingEndsAt1000000() {

@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "CPacketMonitor.h"
+
+class CMonitorModel;
+class CServoCmd;
+class QAction;
+class QComboBox;
+class QLabel;
+class QSpinBox;
+class QTabWidget;
+class QTableView;
+class QTableWidget;
+
+// The packet monitor: every packet on the line both ways, decoded, in a table that follows the
+// newest row while it is scrolled to the end; the link statistics on a second tab. It taps the
+// port from the moment it opens until it closes, across searches, rate changes and page switches.
+//
+// Keys: Ctrl+P pause or resume (what arrives meanwhile is kept and shown on resume), Ctrl+L clear,
+// Ctrl+C copy the selected rows, Ctrl+S save every row, Ctrl+Shift+S save the rows shown, Ctrl+R
+// reset the statistics, Alt+I / Alt+N / Alt+D the filters, Alt+P / Alt+T the tabs, Esc or Ctrl+W
+// close.
+//
+// UI thread; the port's reader and writer only put bytes into the monitor's ring, which a 25 Hz
+// timer drains.
+class CMonitorWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kPollMs = 40;
+    // Chunks taken from the ring per tick: a flood is worked off over several ticks instead of
+    // stalling the UI thread in one.
+    static constexpr size_t kChunksPerPoll = 4000;
+
+    explicit CMonitorWindow(CServoCmd& port, QWidget* parent = nullptr);
+    ~CMonitorWindow() override;
+
+    CMonitorModel& Model() { return *m_model; }
+    QTableView& Table() { return *m_table; }
+    bool Paused() const { return m_paused; }
+    // Writes the rows (all, or the ones shown) as CSV, or as plain text when the name ends in
+    // ".txt"; false with the reason in *error.
+    bool Save(const QString& path, bool shownOnly, QString* error) const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void BuildPackets(QWidget* page);
+    QWidget* BuildStatistics();
+    void Poll();
+    void SetPaused(bool paused);
+    void ApplyFilter();
+    void Clear();
+    void CopySelection();
+    void SaveAs(bool shownOnly);
+    void ResetStatistics();
+    void RefreshStatistics();
+    void UpdateStatus();
+    QAction* AddAction(const QString& text, const QKeySequence& key, std::function<void()> run);
+
+    CServoCmd& m_port;
+    CPacketMonitor m_monitor;
+    CMonitorModel* m_model;
+    QTimer m_timer;
+    std::vector<MonitorRow> m_polled;
+    std::vector<MonitorRow> m_pending;  // while paused
+    uint64_t m_pendingDropped = 0;
+    bool m_paused = false;
+    int m_ticks = 0;
+
+    QTabWidget* m_tabs = nullptr;
+    QTableView* m_table = nullptr;
+    QAction* m_pause = nullptr;
+    QSpinBox* m_idFilter = nullptr;
+    QComboBox* m_instructionFilter = nullptr;
+    QComboBox* m_directionFilter = nullptr;
+    QLabel* m_status = nullptr;
+    QTableWidget* m_idStatistics = nullptr;
+    QTableWidget* m_rateStatistics = nullptr;
+};

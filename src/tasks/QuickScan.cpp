@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "QuickScan.h"
+
+#include "CAnswerCollector.h"
+#include "CBusSender.h"
+#include "CServoCmd.h"
+#include "ControlTable.h"
+#include "ServoPacket.h"
+
+namespace QuickScan {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr size_t kPingBytes = 6;
+constexpr size_t kReadPositionBytes = 8, kPositionReplyBytes = 8;
+// The waits that come once per rate or per servo found (the broadcast ping, the last ping, the
+// second look) allow for a busy system: this many windows and the slack.
+constexpr int kTail = 3;
+constexpr auto kSlack = 10ms;
+// The writer starts a while after an open; the first packet waits for it at most this long.
+constexpr auto kWriterStart = 1s;
+
+// Waits until the writer has taken what was sent, in short steps so that an interrupt ends it.
+void WaitUntilSent(Line& line) {
+    const auto deadline = Clock::now() + kWriterStart;
+    while (!Interrupted(line) && Clock::now() < deadline)
+        if (line.port.WaitUntilTaken(20ms)) return;
+}
+
+}  // namespace
+
+bool Interrupted(const Line& line) { return line.heard.Interrupted(); }
+
+std::chrono::microseconds PingWindow(uint32_t rate, const Range& range) {
+    if (range.window.count() > 0) return range.window;
+    return ControlTable::AnswerWindow(rate, kPingBytes, kPingBytes);
+}
+
+bool AnyoneListens(Line& line, uint32_t rate, const Range& range) {
+    line.heard.Listen();
+    line.sender.SendPacket(ServoPacket::kBroadcastId, ServoPacket::kPing, {});
+    WaitUntilSent(line);
+    line.heard.WaitQuiet(ControlTable::LineTime(rate, 4) + 1ms, Clock::now() + kTail * PingWindow(rate, range) + kSlack);
+    return line.heard.Take().bytes > 0;
+}
+
+void FastPass(Line& line, uint32_t rate, const Range& range, std::set<int>& answered, std::set<int>& suspects) {
+    const auto window = PingWindow(rate, range);
+    int lastAnswered = -1;
+    for (int id = range.firstId; id <= range.lastId && !Interrupted(line); ++id) {
+        line.heard.Listen(true);
+        line.sender.SendPacket(static_cast<uint8_t>(id), ServoPacket::kPing, {});
+        line.heard.WaitFor(static_cast<uint8_t>(id), Clock::now() + window);
+        const CAnswerCollector::Heard heard = line.heard.Take();
+        for (const CAnswerCollector::Answer& answer : heard.answers) {
+            answered.insert(answer.id);
+            lastAnswered = answer.id;
+        }
+        if (heard.strayBytes > 0) {
+            suspects.insert(id);
+            if (lastAnswered >= 0) suspects.insert(lastAnswered);  // its answer ran over
+        }
+    }
+    // The last IDs' answers may come after their windows: no later window catches them.
+    line.heard.Listen(true);
+    line.heard.WaitQuiet(window, Clock::now() + kTail * window + kSlack);
+    for (const CAnswerCollector::Answer& answer : line.heard.Take().answers) answered.insert(answer.id);
+}
+
+Found SecondLook(Line& line, uint8_t id, uint32_t rate) {
+    Found found{id, rate, false, 0, 0};
+    for (bool ping : {true, false}) {
+        line.heard.Listen();
+        if (ping)
+            line.sender.SendPacket(id, ServoPacket::kPing, {});
+        else
+            line.sender.SendPacket(id, ServoPacket::kRead, {ControlTable::kPresentPosition, 2});
+        const auto window = ping ? ControlTable::AnswerWindow(rate, kPingBytes, kPingBytes)
+                                 : ControlTable::AnswerWindow(rate, kReadPositionBytes, kPositionReplyBytes);
+        // The answer, then the rest of the window and a quiet line: a second answer or what
+        // is left of it arrives by then.
+        line.heard.WaitFor(id, Clock::now() + kTail * window + kSlack);
+        line.heard.WaitQuiet(window, Clock::now() + kTail * window + kSlack);
+        const CAnswerCollector::Heard heard = line.heard.Take();
+        found.strayBytes += heard.strayBytes;
+        size_t answers = 0;
+        for (const CAnswerCollector::Answer& answer : heard.answers) answers += answer.id == id;
+        found.answers += answers;
+        if (heard.strayBytes > 0 || answers > 1) found.duplicate = true;
+    }
+    return found;
+}
+
+}  // namespace QuickScan

@@ -1,0 +1,185 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QtTest>
+
+#include "CMonitorModel.h"
+#include "CMonitorWindow.h"
+#include "CServoListCtrl.h"
+#include "CVornakDlg.h"
+#include "FileDialogAnswer.h"
+#include "SimShell.h"
+
+namespace {
+
+// The decoded column of every row shown.
+QStringList Decoded(CMonitorModel& model) {
+    QStringList texts;
+    for (int row = 0; row < model.rowCount(); ++row)
+        texts << model.data(model.index(row, CMonitorModel::kDecoded), Qt::DisplayRole).toString();
+    return texts;
+}
+
+int CountStarting(const QStringList& texts, const QString& start) {
+    return static_cast<int>(std::count_if(texts.begin(), texts.end(), [&](const QString& text) { return text.startsWith(start); }));
+}
+
+// Opens the monitor by its key, as a user does from the main window.
+CMonitorWindow* OpenMonitor(SimShell& shell) {
+    shell.dlg->activateWindow();
+    if (!QTest::qWaitForWindowActive(shell.dlg.get())) return nullptr;
+    QTest::keyClick(shell.dlg.get(), Qt::Key_M, Qt::ControlModifier);
+    auto* monitor = shell.dlg->findChild<CMonitorWindow*>();
+    return monitor && QTest::qWaitForWindowActive(monitor) ? monitor : nullptr;
+}
+
+// A single-node search, then back to the Control page, which polls the servo found.
+void SearchAndShowControlPage(SimShell& shell) {
+    auto& dlg = *shell.dlg;
+    dlg.Ctl<QCheckBox>(1031)->setChecked(false);
+    dlg.Ctl<QRadioButton>(1005)->setChecked(true);
+    shell.Press(1011);
+    QVERIFY(SimShell::RunUntil([&] {
+        auto* progress = dlg.Ctl<QListWidget>(1021);
+        return progress->count() > 0 && progress->item(progress->count() - 1)->text() == "Scan finished";
+    }, 8000));
+    shell.Press(1011);
+}
+
+}  // namespace
+
+class MonitorWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    // A search and the Control page's poll appear decoded, both ways, replies with their time.
+    void SearchAndPollAppearDecoded() {
+        SimShell shell({"1@1000000", "2@1000000"});
+        CMonitorWindow* monitor = OpenMonitor(shell);
+        QVERIFY(monitor);
+        QCOMPARE(shell.dlg->SystemMenu()->actions().value(0)->text(), QStringLiteral("Packet monitor"));
+        SearchAndShowControlPage(shell);
+        CMonitorModel& model = monitor->Model();
+        QVERIFY(SimShell::RunUntil([&] { return CountStarting(Decoded(model), "reply ID 1 to READ: ") >= 3; }, 5000));
+        const QStringList texts = Decoded(model);
+        QCOMPARE(CountStarting(texts, "PING ID "), 254);
+        QCOMPARE(CountStarting(texts, "reply ID 1 to PING; no error; checksum OK; "), 1);
+        QCOMPARE(CountStarting(texts, "reply ID 2 to PING; no error; checksum OK; "), 1);
+        QVERIFY(CountStarting(texts, "READ ID 1: ") >= 3);
+        const int reply = static_cast<int>(texts.indexOf(QRegularExpression("^reply ID 1 to READ: .* ms$")));
+        QVERIFY(reply >= 0);
+        QCOMPARE(model.data(model.index(reply, CMonitorModel::kDirection), Qt::DisplayRole).toString(), QStringLiteral("in"));
+        QCOMPARE(model.data(model.index(reply, CMonitorModel::kBaud), Qt::DisplayRole).toInt(), 1000000);
+        QVERIFY(model.data(model.index(reply, CMonitorModel::kTime), Qt::ToolTipRole).toString().endsWith('Z'));
+        // The statistics tab counts the same.
+        monitor->findChild<QTabWidget*>()->setCurrentIndex(1);
+        auto* perId = monitor->findChild<QTableWidget*>(QString(), Qt::FindChildrenRecursively);
+        QVERIFY(SimShell::RunUntil([&] { return perId->rowCount() >= 3; }, 2000));
+        QCOMPARE(perId->accessibleName(), QStringLiteral("Statistics per ID"));
+    }
+
+    // Filtered to one servo while it runs, and the rows shown saved as CSV: the file reads back
+    // as the table shows them. Saving as .txt gives the aligned text lines.
+    void FilterToOneServoAndSaveTheTrace() {
+        SimShell shell({"1@1000000", "2@1000000"});
+        CMonitorWindow* monitor = OpenMonitor(shell);
+        QVERIFY(monitor);
+        SearchAndShowControlPage(shell);
+        CMonitorModel& model = monitor->Model();
+        QVERIFY(SimShell::RunUntil([&] { return CountStarting(Decoded(model), "reply ID 1 to READ: ") >= 2; }, 5000));
+
+        QTest::keyClick(monitor, Qt::Key_I, Qt::AltModifier);
+        auto* idFilter = monitor->findChild<QSpinBox*>();
+        QVERIFY(idFilter->hasFocus());
+        idFilter->selectAll();
+        QTest::keyClicks(idFilter, "2");
+        QCOMPARE(idFilter->value(), 2);
+        const QStringList shown = Decoded(model);
+        QVERIFY(!shown.isEmpty());
+        for (const QString& text : shown) QVERIFY2(text.contains("ID 2"), qPrintable(text));
+        QVERIFY(model.Held() > static_cast<size_t>(model.rowCount()));
+
+        const QString path = QDir::temp().filePath(QStringLiteral("vornak-monitor-%1.csv").arg(QCoreApplication::applicationPid()));
+        {
+            FileDialogAnswer answer(path);
+            QTest::keyClick(monitor, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+            QCOMPARE(answer.Answered(), 1);
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+        file.remove();
+        QCOMPARE(lines.value(0), QStringLiteral("time_ms,wall_clock,direction,baud,hex,decoded"));
+        QCOMPARE(lines.size(), shown.size() + 1);
+        for (int row = 0; row < shown.size(); ++row) {
+            const QString& line = lines[row + 1];
+            QVERIFY2(line.contains(model.data(model.index(row, CMonitorModel::kBytes), Qt::DisplayRole).toString()),
+                     qPrintable(line));
+            QVERIFY2(line.endsWith(shown[row]) || line.endsWith(shown[row] + '"'), qPrintable(line));
+        }
+
+        QString error;
+        const QString text = QDir::temp().filePath(QStringLiteral("vornak-monitor-%1.txt").arg(QCoreApplication::applicationPid()));
+        QVERIFY(monitor->Save(text, false, &error));
+        QFile textFile(text);
+        QVERIFY(textFile.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(textFile.readAll()).count('\n'), static_cast<qsizetype>(model.Held()));
+        textFile.remove();
+        QVERIFY(!monitor->Save(QStringLiteral("/nonexistent-dir/trace.csv"), false, &error));
+        QVERIFY(!error.isEmpty());
+    }
+
+    // Paused, the table stays as it is while the poll goes on; on resume every row that came
+    // meanwhile is there, in order.
+    void PauseKeepsWhatArrivesMeanwhile() {
+        SimShell shell({"1@1000000"});
+        CMonitorWindow* monitor = OpenMonitor(shell);
+        QVERIFY(monitor);
+        SearchAndShowControlPage(shell);
+        CMonitorModel& model = monitor->Model();
+        QVERIFY(SimShell::RunUntil([&] { return model.Held() > 0; }, 5000));
+        QTest::keyClick(monitor, Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(monitor->Paused());
+        const size_t held = model.Held();
+        const size_t polls = static_cast<size_t>(CountStarting(Decoded(model), "READ ID 1: "));
+        SimShell::Run(1000);
+        QCOMPARE(model.Held(), held);
+        auto* status = monitor->findChild<QLabel*>(QStringLiteral("status"));
+        QVERIFY2(status->text().contains("paused"), qPrintable(status->text()));
+        QTest::keyClick(monitor, Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(!monitor->Paused());
+        const QStringList texts = Decoded(model);
+        QVERIFY(static_cast<size_t>(CountStarting(texts, "READ ID 1: ")) >= polls + 5);  // a poll every 100 ms or so
+        for (int row = 1; row < model.rowCount(); ++row)
+            QVERIFY(model.data(model.index(row - 1, CMonitorModel::kTime), Qt::DisplayRole).toDouble() <=
+                    model.data(model.index(row, CMonitorModel::kTime), Qt::DisplayRole).toDouble());
+        QTest::keyClick(monitor, Qt::Key_L, Qt::ControlModifier);
+        QCOMPARE(model.Held(), size_t(0));
+    }
+
+    // Closed and opened again, and the main window closed while the monitor is open and a
+    // search runs: the tap goes with the window that set it.
+    void ClosedAndReopenedThenMainWindowClosedMidSearch() {
+        SimShell shell({"1@1000000"});
+        CMonitorWindow* monitor = OpenMonitor(shell);
+        QVERIFY(monitor);
+        QTest::keyClick(monitor, Qt::Key_Escape);
+        QTRY_VERIFY(!shell.dlg->findChild<CMonitorWindow*>());
+        monitor = OpenMonitor(shell);
+        QVERIFY(monitor);
+        shell.dlg->Ctl<QCheckBox>(1031)->setChecked(false);
+        shell.Press(1011);
+        QVERIFY(SimShell::RunUntil([&] { return monitor->Model().Held() > 20; }, 5000));
+        shell.dlg.reset();
+    }
+};
+
+QTEST_MAIN(MonitorWindowTest)
+#include "MonitorWindowTest.moc"
