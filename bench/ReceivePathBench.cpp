@@ -2,6 +2,8 @@
 // The receive path end to end: a pseudo-terminal flood -> reader thread -> synchronous hand-over
 // -> the receiver on the UI thread, one byte at a time. Prints bytes per second; checks that every
 // byte arrived in order. A saturated 1 Mbaud bus carries 100,000 bytes/s.
+//   receive_path_bench [monitor]
+// With "monitor", the packet monitor's window is open and taps every byte.
 #include <unistd.h>
 
 #include <QApplication>
@@ -9,11 +11,15 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <thread>
 
 #include "CPortMap.h"
 #include "CPseudoTerminal.h"
 #include "CReceiveBridge.h"
+#include "CMonitorModel.h"
+#include "CMonitorWindow.h"
 #include "CServoCmd.h"
 
 namespace {
@@ -46,6 +52,11 @@ int main(int argc, char* argv[]) {
     cmd.SetPortMap(map);
     cmd.SetBaudRate(1000000);
     cmd.SetReceiver(&receiver);
+    std::unique_ptr<CMonitorWindow> monitor;
+    if (argc > 1 && std::string(argv[1]) == "monitor") {
+        monitor = std::make_unique<CMonitorWindow>(cmd);
+        monitor->show();
+    }
     if (!cmd.Open(1)) {
         std::fprintf(stderr, "open failed: %s\n", cmd.LastError().c_str());
         return 1;
@@ -73,7 +84,9 @@ int main(int argc, char* argv[]) {
     cmd.Close();
     std::filesystem::remove_all(dir);
 
-    std::printf("receive path: %zu bytes in %.3f s = %.0f bytes/s, %zu out of order\n", receiver.received,
+    std::printf("receive path%s: %zu bytes in %.3f s = %.0f bytes/s, %zu out of order\n", monitor ? " (monitor open)" : "", receiver.received,
                 seconds, receiver.received / seconds, receiver.outOfOrder);
+    if (monitor) std::printf("monitor: %zu rows, %llu bytes lost by the tap\n", monitor->Model().Held(),
+                             static_cast<unsigned long long>(monitor->LostBytes()));
     return receiver.outOfOrder == 0 && receiver.received == total ? 0 : 1;
 }

@@ -136,7 +136,7 @@ CMonitorWindow::CMonitorWindow(CServoCmd& port, QWidget* parent)
     connect(close, &QAction::triggered, this, &QWidget::close);
     addAction(close);
 
-    resize(900, 520);
+    resize(1100, 540);
     UpdateStatus();
     m_port.SetTap(m_monitor.Tap());
     connect(&m_timer, &QTimer::timeout, this, &CMonitorWindow::Poll);
@@ -174,7 +174,7 @@ void CMonitorWindow::BuildPackets(QWidget* page) {
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 4);
     m_table->horizontalHeader()->setStretchLastSection(true);
-    const int widths[] = {90, 40, 70, 300};
+    const int widths[] = {90, 40, 70, 250};
     for (int column = 0; column < 4; ++column) m_table->setColumnWidth(column, widths[column]);
     layout->addWidget(m_table);
 }
@@ -315,6 +315,6 @@ void CMonitorWindow::UpdateStatus() {
     if (m_paused) text += QStringLiteral("; paused, %1 rows waiting").arg(Number(m_pending.size()));
     const uint64_t oldest = m_model->Dropped() + m_pendingDropped;
     if (oldest > 0) text += QStringLiteral("; %1 oldest rows dropped").arg(Number(oldest));
-    text += QStringLiteral("; %1 bytes lost by the tap").arg(Number(m_monitor.DroppedBytes()));
+    text += QStringLiteral("; %1 bytes lost by the tap").arg(Number(LostBytes()));
     if (m_status->text() != text) m_status->setText(text);
 }

@@ -43,6 +43,8 @@ public:
     CMonitorModel& Model() { return *m_model; }
     QTableView& Table() { return *m_table; }
     bool Paused() const { return m_paused; }
+    // Bytes the tap's ring dropped because the window did not drain it in time.
+    uint64_t LostBytes() const { return m_monitor.DroppedBytes(); }
     // Writes the rows (all, or the ones shown) as CSV, or as plain text when the name ends in
     // ".txt"; false with the reason in *error.
     bool Save(const QString& path, bool shownOnly, QString* error) const;

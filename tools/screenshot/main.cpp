@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // vornak-shot: renders Vornak's main window off screen into a PNG, for the README and for
 // checking the look without a display.
-//   vornak-shot OUT.png [--page N] [--click ID ...] [--chinese] [--live]
+//   vornak-shot OUT.png [--page N] [--click ID ...] [--chinese] [--live] [--monitor]
 // --page shows page N (1 Control, 2 Demo, 3 Limit, 4 Curve, 6 Download, 7 Version);
 // --click presses the shown page's button ID (as many times as given, in order; 1.5 s each), for
 // example a Run or Query button;
 // --chinese renders with the program's own resources instead of the English pack;
 // --live runs a simulated bus as COM 1, finds its servos, opens the port, sets servo 1 moving
 // and waits for the live values before it renders; with --page 4 it draws all four curves of
-// servo 1 while it moves back and forth.
+// servo 1 while it moves back and forth;
+// --monitor opens the packet monitor first (so that it sees the search and the page's requests)
+// and renders it instead of the main window.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QEventLoop>
@@ -21,6 +23,7 @@
 
 #include "CDControl.h"
 #include "CDPanel.h"
+#include "CMonitorWindow.h"
 #include "CPanel.h"
 #include "CResourceModule.h"
 #include "CServoListCtrl.h"
@@ -78,6 +81,7 @@ int main(int argc, char* argv[]) {
     parser.addOption({QStringLiteral("click"), QStringLiteral("Press button ID of the shown page"), QStringLiteral("id")});
     parser.addOption({QStringLiteral("chinese"), QStringLiteral("Use the program's own resources")});
     parser.addOption({QStringLiteral("live"), QStringLiteral("Show a moving servo of a simulated bus")});
+    parser.addOption({QStringLiteral("monitor"), QStringLiteral("Render the packet monitor, open from the start")});
     parser.addHelpOption();
     parser.process(app);
     if (parser.positionalArguments().size() != 1) parser.showHelp(2);
@@ -92,6 +96,8 @@ int main(int argc, char* argv[]) {
         CResourceModule::Current().LoadPack(QStringLiteral(VORNAK_PACK));
     CVornakDlg dialog;
     dialog.show();
+    QWidget* shown = &dialog;
+    if (parser.isSet(QStringLiteral("monitor"))) shown = dialog.OpenMonitor();
     if (live) GoLive(dialog);
     const int pageNumber = parser.value(QStringLiteral("page")).toInt();
     dialog.SwitchPage(pageNumber);
@@ -108,7 +114,7 @@ int main(int argc, char* argv[]) {
     }
     Run(50);
     QString out = parser.positionalArguments().first();
-    if (!dialog.grab().save(out)) {
+    if (!shown->grab().save(out)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
         return 1;
     }
