@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QtTest>
 
+#include "../firmware/UploadSupport.h"
 #include "CMonitorModel.h"
 #include "CMonitorWindow.h"
 #include "CServoListCtrl.h"
@@ -162,6 +163,30 @@ private slots:
                     model.data(model.index(row, CMonitorModel::kTime), Qt::DisplayRole).toDouble());
         QTest::keyClick(monitor, Qt::Key_L, Qt::ControlModifier);
         QCOMPARE(model.Held(), size_t(0));
+    }
+
+    // A boot-loader restart and an upload: the BOOT packet, the boot loader's control bytes and
+    // every XMODEM block with its number and CRC checked, each acknowledged.
+    void UploadAppearsBlockByBlock() {
+        SimShell shell({"1@1000000"});
+        CMonitorWindow* monitor = OpenMonitor(shell);
+        QVERIFY(monitor);
+        auto& dlg = *shell.dlg;
+        dlg.SwitchPage(CVornakDlg::kDownload);
+        CDDload* page = UploadSupport::DownloadPage(dlg);
+        page->Ctl<QLineEdit>(1037)->setText(QStringLiteral("1"));
+        QTest::mouseClick(page->Ctl<QAbstractButton>(1041), Qt::LeftButton);
+        QVERIFY(SimShell::RunUntil([page] { return page->LogText() == "C"; }, 10000));
+        const QString sample = QStringLiteral(VORNAK_SOURCE_DIR "/firmware/samples/talvin_3.0.bin");
+        const int blocks = static_cast<int>((UploadSupport::ReadFile(sample).size() + 127) / 128);
+        QVERIFY(UploadSupport::Upgrade(dlg, sample, 1, 30000));
+        CMonitorModel& model = monitor->Model();
+        QVERIFY(SimShell::RunUntil([&] { return CountStarting(Decoded(model), "XMODEM block ") == blocks; }, 3000));
+        const QStringList texts = Decoded(model);
+        QCOMPARE(CountStarting(texts, "BOOT ID 1; checksum OK"), 1);
+        for (int block = 1; block <= blocks; ++block)
+            QCOMPARE(texts.count(QStringLiteral("XMODEM block %1, CRC OK").arg(block)), qsizetype(1));
+        QCOMPARE(texts.filter(QRegularExpression("^ACK")).size(), blocks + 1);  // and the EOT's
     }
 
     // Closed and opened again, and the main window closed while the monitor is open and a
