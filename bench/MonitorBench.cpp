@@ -6,7 +6,8 @@
 //  2. the whole program with the monitor open, against a vornak-sim process (servo 1): an
 //     all-rates search, then the Curve page drawing at 20 ms for 10 s: samples drawn, rows, the
 //     longest stall;
-//  3. the memory of a full table: 200,000 rows of the Control page's status poll and its reply.
+//  3. the memory of a full table: 200,000 rows of the Control page's status poll and its reply
+//     (measured first, in a process that has not done anything else yet).
 //   monitor_bench
 // Targets: no stall over 50 ms; nothing lost by the tap at 1 Mbaud.
 
@@ -154,8 +155,8 @@ void FullTable() {
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    FullTable();  // first: the heap has not grown before it
     SaturatedLine();
     SearchThenDraw();
-    FullTable();
     return 0;
 }

@@ -2,8 +2,10 @@
 // The receive path end to end: a pseudo-terminal flood -> reader thread -> synchronous hand-over
 // -> the receiver on the UI thread, one byte at a time. Prints bytes per second; checks that every
 // byte arrived in order. A saturated 1 Mbaud bus carries 100,000 bytes/s.
-//   receive_path_bench [monitor]
-// With "monitor", the packet monitor's window is open and taps every byte.
+//   receive_path_bench [monitor|hidden|tap]
+// monitor: the packet monitor's window is open and taps every byte; hidden: the same window not
+// shown (its timer drains the ring and fills the table, nothing is painted); tap: only the tap's
+// ring, which nobody drains (its own cost on the reader thread; once full it drops).
 #include <unistd.h>
 
 #include <QApplication>
@@ -20,6 +22,7 @@
 #include "CReceiveBridge.h"
 #include "CMonitorModel.h"
 #include "CMonitorWindow.h"
+#include "CPacketMonitor.h"
 #include "CServoCmd.h"
 
 namespace {
@@ -52,10 +55,14 @@ int main(int argc, char* argv[]) {
     cmd.SetPortMap(map);
     cmd.SetBaudRate(1000000);
     cmd.SetReceiver(&receiver);
+    const std::string mode = argc > 1 ? argv[1] : "";
     std::unique_ptr<CMonitorWindow> monitor;
-    if (argc > 1 && std::string(argv[1]) == "monitor") {
+    CPacketMonitor tapOnly;
+    if (mode == "monitor" || mode == "hidden") {
         monitor = std::make_unique<CMonitorWindow>(cmd);
-        monitor->show();
+        if (mode == "monitor") monitor->show();
+    } else if (mode == "tap") {
+        cmd.SetTap(tapOnly.Tap());
     }
     if (!cmd.Open(1)) {
         std::fprintf(stderr, "open failed: %s\n", cmd.LastError().c_str());
@@ -84,8 +91,9 @@ int main(int argc, char* argv[]) {
     cmd.Close();
     std::filesystem::remove_all(dir);
 
-    std::printf("receive path%s: %zu bytes in %.3f s = %.0f bytes/s, %zu out of order\n", monitor ? " (monitor open)" : "", receiver.received,
-                seconds, receiver.received / seconds, receiver.outOfOrder);
+    const std::string label = mode.empty() ? "" : " (" + mode + ")";
+    std::printf("receive path%s: %zu bytes in %.3f s = %.0f bytes/s, %zu out of order\n", label.c_str(),
+                receiver.received, seconds, receiver.received / seconds, receiver.outOfOrder);
     if (monitor) std::printf("monitor: %zu rows, %llu bytes lost by the tap\n", monitor->Model().Held(),
                              static_cast<unsigned long long>(monitor->LostBytes()));
     return receiver.outOfOrder == 0 && receiver.received == total ? 0 : 1;

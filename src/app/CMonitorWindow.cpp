@@ -74,8 +74,42 @@ CMonitorWindow::CMonitorWindow(CServoCmd& port, QWidget* parent)
     setWindowTitle(QStringLiteral("Packet monitor"));
     setAccessibleName(windowTitle());
     auto* layout = new QVBoxLayout(this);
+    layout->addLayout(BuildBar());
+
+    m_tabs = new QTabWidget;
+    m_tabs->addTab(BuildPackets(), QStringLiteral("&Packets"));
+    m_tabs->addTab(BuildStatistics(), QStringLiteral("S&tatistics"));
+    layout->addWidget(m_tabs, 1);
+    m_status = new QLabel;
+    m_status->setObjectName(QStringLiteral("status"));
+    m_status->setAccessibleName(QStringLiteral("Monitor status"));
+    m_status->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    layout->addWidget(m_status);
+
+    auto* close = new QAction(this);
+    close->setShortcut(QKeySequence::Close);
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    addAction(close);
+
+    resize(1100, 540);
+    UpdateStatus();
+    m_port.SetTap(m_monitor.Tap());
+    connect(&m_timer, &QTimer::timeout, this, &CMonitorWindow::Poll);
+    m_timer.start(kPollMs);
+}
+
+CMonitorWindow::~CMonitorWindow() { m_port.SetTap(nullptr); }
+
+void CMonitorWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        close();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+// The actions' buttons, then the filters with their labels (Alt + the underlined letter).
+QHBoxLayout* CMonitorWindow::BuildBar() {
     auto* bar = new QHBoxLayout;
-    layout->addLayout(bar);
 
     m_pause = AddAction(QStringLiteral("Pause"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { SetPaused(!m_paused); });
     QAction* const buttons[] = {
@@ -118,38 +152,7 @@ CMonitorWindow::CMonitorWindow(CServoCmd& port, QWidget* parent)
     connect(m_idFilter, &QSpinBox::valueChanged, this, &CMonitorWindow::ApplyFilter);
     connect(m_instructionFilter, &QComboBox::currentIndexChanged, this, &CMonitorWindow::ApplyFilter);
     connect(m_directionFilter, &QComboBox::currentIndexChanged, this, &CMonitorWindow::ApplyFilter);
-
-    m_tabs = new QTabWidget;
-    auto* packets = new QWidget;
-    BuildPackets(packets);
-    m_tabs->addTab(packets, QStringLiteral("&Packets"));
-    m_tabs->addTab(BuildStatistics(), QStringLiteral("S&tatistics"));
-    layout->addWidget(m_tabs, 1);
-    m_status = new QLabel;
-    m_status->setObjectName(QStringLiteral("status"));
-    m_status->setAccessibleName(QStringLiteral("Monitor status"));
-    m_status->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
-    layout->addWidget(m_status);
-
-    auto* close = new QAction(this);
-    close->setShortcut(QKeySequence::Close);
-    connect(close, &QAction::triggered, this, &QWidget::close);
-    addAction(close);
-
-    resize(1100, 540);
-    UpdateStatus();
-    m_port.SetTap(m_monitor.Tap());
-    connect(&m_timer, &QTimer::timeout, this, &CMonitorWindow::Poll);
-    m_timer.start(kPollMs);
-}
-
-CMonitorWindow::~CMonitorWindow() { m_port.SetTap(nullptr); }
-
-void CMonitorWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
-        close();
-    else
-        QWidget::keyPressEvent(event);
+    return bar;
 }
 
 QAction* CMonitorWindow::AddAction(const QString& text, const QKeySequence& key, std::function<void()> run) {
@@ -161,7 +164,8 @@ QAction* CMonitorWindow::AddAction(const QString& text, const QKeySequence& key,
     return action;
 }
 
-void CMonitorWindow::BuildPackets(QWidget* page) {
+QWidget* CMonitorWindow::BuildPackets() {
+    auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     m_table = new QTableView;
     m_table->setAccessibleName(QStringLiteral("Packets"));
@@ -177,6 +181,7 @@ void CMonitorWindow::BuildPackets(QWidget* page) {
     const int widths[] = {90, 40, 70, 250};
     for (int column = 0; column < 4; ++column) m_table->setColumnWidth(column, widths[column]);
     layout->addWidget(m_table);
+    return page;
 }
 
 QWidget* CMonitorWindow::BuildStatistics() {
@@ -199,7 +204,7 @@ QWidget* CMonitorWindow::BuildStatistics() {
 }
 
 void CMonitorWindow::Poll() {
-    m_monitor.Poll(CPacketMonitor::Clock::now(), m_polled, kChunksPerPoll);
+    m_worker.Take(m_polled);
     if (m_paused) {
         for (MonitorRow& row : m_polled) m_pending.push_back(std::move(row));
         m_polled.clear();
@@ -288,12 +293,12 @@ void CMonitorWindow::SaveAs(bool shownOnly) {
 }
 
 void CMonitorWindow::ResetStatistics() {
-    m_monitor.ResetStatistics();
+    m_worker.ResetStatistics();
     RefreshStatistics();
 }
 
 void CMonitorWindow::RefreshStatistics() {
-    const CLinkStatistics& statistics = m_monitor.Statistics();
+    const CLinkStatistics statistics = m_worker.Statistics();
     m_idStatistics->setRowCount(static_cast<int>(statistics.Ids().size()));
     int row = 0;
     for (const auto& [id, counts] : statistics.Ids()) {
@@ -313,7 +318,7 @@ void CMonitorWindow::RefreshStatistics() {
 void CMonitorWindow::UpdateStatus() {
     QString text = QStringLiteral("%1 rows, %2 shown").arg(Number(m_model->Held()), Number(static_cast<uint64_t>(m_model->rowCount())));
     if (m_paused) text += QStringLiteral("; paused, %1 rows waiting").arg(Number(m_pending.size()));
-    const uint64_t oldest = m_model->Dropped() + m_pendingDropped;
+    const uint64_t oldest = m_model->Dropped() + m_pendingDropped + m_worker.Dropped();
     if (oldest > 0) text += QStringLiteral("; %1 oldest rows dropped").arg(Number(oldest));
     text += QStringLiteral("; %1 bytes lost by the tap").arg(Number(LostBytes()));
     if (m_status->text() != text) m_status->setText(text);

@@ -6,12 +6,14 @@
 #include <functional>
 #include <vector>
 
+#include "CMonitorThread.h"
 #include "CPacketMonitor.h"
 
 class CMonitorModel;
 class CServoCmd;
 class QAction;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QSpinBox;
 class QTabWidget;
@@ -27,15 +29,14 @@ class QTableWidget;
 // reset the statistics, Alt+I / Alt+N / Alt+D the filters, Alt+P / Alt+T the tabs, Esc or Ctrl+W
 // close.
 //
-// UI thread; the port's reader and writer only put bytes into the monitor's ring, which a 25 Hz
-// timer drains.
+// UI thread. The port's reader and writer only put bytes into the monitor's ring; the monitor's
+// own thread (CMonitorThread) drains it and decodes the rows, and a 10 Hz timer here takes the
+// finished rows into the table, so the UI thread, which also hands the received bytes on, does
+// little more than show them, and repaints the table at most ten times a second.
 class CMonitorWindow : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kPollMs = 40;
-    // Chunks taken from the ring per tick: a flood is worked off over several ticks instead of
-    // stalling the UI thread in one.
-    static constexpr size_t kChunksPerPoll = 4000;
+    static constexpr int kPollMs = 100;
 
     explicit CMonitorWindow(CServoCmd& port, QWidget* parent = nullptr);
     ~CMonitorWindow() override;
@@ -53,7 +54,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void BuildPackets(QWidget* page);
+    QHBoxLayout* BuildBar();
+    QWidget* BuildPackets();
     QWidget* BuildStatistics();
     void Poll();
     void SetPaused(bool paused);
@@ -68,6 +70,7 @@ private:
 
     CServoCmd& m_port;
     CPacketMonitor m_monitor;
+    CMonitorThread m_worker{m_monitor};
     CMonitorModel* m_model;
     QTimer m_timer;
     std::vector<MonitorRow> m_polled;

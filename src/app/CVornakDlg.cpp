@@ -7,8 +7,8 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -86,8 +86,8 @@ CVornakDlg::CVornakDlg(QWidget* parent) : CPictureWindow(parent), m_search(m_cmd
     m_quickScan->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
     m_c.list->addAction(m_quickScan);
     m_c.list->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // Disabled while a search runs and during an upload, as the Search button is.
     connect(m_quickScan, &QAction::triggered, this, [this] {
-        if (Searching() || !m_c.searchButton->isEnabled()) return;
         TakeOver();
         StartSearch(true);
     });

@@ -42,7 +42,7 @@ public:
     Clock::time_point Start() const { return m_start; }
 
     // Takes up to maxChunks chunks from the ring and appends the rows that are complete and older
-    // than kHold at now, decoded and counted. Call it every few tens of ms (a 25 Hz timer).
+    // than kHold at now, decoded and counted. Call it every few tens of ms (CMonitorThread: 40 ms).
     void Poll(Clock::time_point now, std::vector<MonitorRow>& out, size_t maxChunks = SIZE_MAX);
     // Takes a chunk that did not come through the ring (a recorded trace, a test).
     void Feed(const BusChunk& chunk);

@@ -158,9 +158,13 @@ private slots:
         QVERIFY(!monitor->Paused());
         const QStringList texts = Decoded(model);
         QVERIFY(static_cast<size_t>(CountStarting(texts, "READ ID 1: ")) >= polls + 5);  // a poll every 100 ms or so
-        for (int row = 1; row < model.rowCount(); ++row)
-            QVERIFY(model.data(model.index(row - 1, CMonitorModel::kTime), Qt::DisplayRole).toDouble() <=
-                    model.data(model.index(row, CMonitorModel::kTime), Qt::DisplayRole).toDouble());
+        // In order: rows held during the pause follow the ones before it. (A request the writer
+        // told late stands before its reply, a few ms later than it: allowed.)
+        for (int row = 1; row < model.rowCount(); ++row) {
+            const double before = model.data(model.index(row - 1, CMonitorModel::kTime), Qt::DisplayRole).toDouble();
+            const double now = model.data(model.index(row, CMonitorModel::kTime), Qt::DisplayRole).toDouble();
+            QVERIFY2(now > before - 100, qPrintable(QStringLiteral("row %1: %2 ms after %3 ms").arg(row).arg(now).arg(before)));
+        }
         QTest::keyClick(monitor, Qt::Key_L, Qt::ControlModifier);
         QCOMPARE(model.Held(), size_t(0));
     }
