@@ -389,6 +389,8 @@ void AddRows(Form form, std::initializer_list<int> boxes = {}) {
 class EveryBoxTest : public QObject {
     Q_OBJECT
 private:
+    static constexpr int kQuietMs = 120;
+
     void Check() {
         QFETCH(int, use);
         QFETCH(int, input);
@@ -428,10 +430,12 @@ private:
             QCOMPARE(bench.shell.dlg->focusWidget(), focus);
         }
 
-        // What is sent, all of it, before and after a settling time.
+        // What is sent, all of it, and nothing more in the quiet time after it: the writer takes
+        // a block every 10 ms, and the spaced sends (the Limit page's apply) come 50 ms apart, so
+        // anything queued with the input is on the wire within it.
         const Lines expected = expect.value ? box.sent(*expect.value) : Lines{};
         SimShell::RunUntil([&] { return AllSent(bench.SentSince(), expected); }, 5000);
-        SimShell::Run(SimShell::kSettleMs);
+        SimShell::Run(kQuietMs);
         QCOMPARE(Distinct(bench.SentSince(), expected), Distinct(expected, expected));
 
         bool answered = false;
