@@ -17,18 +17,12 @@ bool IntactPacket(const BusRow& row, IBusTap::Direction direction) {
 CPacketMonitor::CPacketMonitor(size_t capacity, Clock::time_point start)
     : m_ring(std::make_shared<CPacketRing>(capacity)), m_start(start) {}
 
-void CPacketMonitor::Poll(Clock::time_point now, std::vector<MonitorRow>& out, size_t maxChunks) {
+void CPacketMonitor::Poll(Clock::time_point now, std::vector<MonitorRow>& out) {
     m_chunks.clear();
-    const bool all = m_ring->Drain(m_chunks, maxChunks) < maxChunks;
+    m_ring->Drain(m_chunks, SIZE_MAX);
     for (const BusChunk& chunk : m_chunks) Feed(chunk);
-    if (all) {
-        for (CPacketSplitter& splitter : m_splitters) splitter.Expire(now, m_cut);
-        Hold();
-    } else if (!m_chunks.empty()) {
-        now = m_chunks.back().when;  // more wait in the ring: nothing after them is known yet
-    } else {
-        return;
-    }
+    for (CPacketSplitter& splitter : m_splitters) splitter.Expire(now, m_cut);
+    Hold();
     Release(now - kHold, out);
 }
 

@@ -41,9 +41,9 @@ public:
     // Row times count from here.
     Clock::time_point Start() const { return m_start; }
 
-    // Takes up to maxChunks chunks from the ring and appends the rows that are complete and older
-    // than kHold at now, decoded and counted. Call it every few tens of ms (CMonitorThread: 40 ms).
-    void Poll(Clock::time_point now, std::vector<MonitorRow>& out, size_t maxChunks = SIZE_MAX);
+    // Takes what is in the ring and appends the rows that are complete and older than kHold at
+    // now, decoded and counted. Call it every few tens of ms (CMonitorThread: 40 ms).
+    void Poll(Clock::time_point now, std::vector<MonitorRow>& out);
     // Takes a chunk that did not come through the ring (a recorded trace, a test).
     void Feed(const BusChunk& chunk);
     // Takes what is still in the ring, ends partial rows and hands out every row held (the port

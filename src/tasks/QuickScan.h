@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <set>
-#include <vector>
 
 class CAnswerCollector;
 class CBusSender;
