@@ -69,11 +69,11 @@ bool CtlContext::WriteRegister(uint8_t id, const RegisterTable::Register& reg, i
     std::vector<uint8_t> parameters{reg.address, ControlTable::Low(value)};
     if (reg.size == 2) parameters.push_back(ControlTable::High(value));
     // The servo takes a new return level before it would answer: lowered, the write goes
-    // unanswered.
-    if (reg.address == ControlTable::kStatusReturnLevel && value != ControlTable::kReturnAll) returnAll = false;
+    // unanswered; raised to "all", it is answered whatever the level was.
+    if (reg.address == ControlTable::kStatusReturnLevel) returnAll = value == ControlTable::kReturnAll;
     if (!returnAll) {
-        // No status packet is due; one that comes all the same (a level changed by this very
-        // write) is let through before the next packet goes out.
+        // No status packet is due; one that comes all the same is let through before the next
+        // packet goes out.
         bus.Listen();
         bus.Send(id, ServoPacket::kWrite, parameters);
         bus.WaitUntilSent(1000ms);
