@@ -6,7 +6,6 @@
 #include <system_error>
 
 #include "CSimBus.h"
-#include "ServoPacket.h"
 
 CCtlBus::CCtlBus() {
     m_cmd.SetPaced(false);
@@ -60,17 +59,4 @@ void CCtlBus::Send(uint8_t id, uint8_t instruction, std::span<const uint8_t> par
 
 void CCtlBus::SendBlock(std::span<const uint8_t> bytes) {
     m_sender.SendBlock(bytes.data(), static_cast<int>(bytes.size()));
-}
-
-std::optional<CCtlBus::Answer> CCtlBus::Request(uint8_t id, uint8_t instruction,
-                                                std::span<const uint8_t> parameters,
-                                                std::chrono::microseconds wait) {
-    Listen();
-    Send(id, instruction, parameters);
-    // The wait starts once the packet is on its way (the writer starts a while after an open).
-    m_cmd.WaitUntilTaken(std::chrono::seconds(1));
-    if (!WaitFor(id, Clock::now() + wait)) return std::nullopt;
-    for (const Answer& answer : Take().answers)
-        if (id == ServoPacket::kBroadcastId || answer.id == id) return answer;
-    return std::nullopt;
 }

@@ -13,6 +13,7 @@
 #include "CAnswerCollector.h"
 #include "CBusSender.h"
 #include "CServoCmd.h"
+#include "CServoRequests.h"
 #include "QuickScan.h"
 #include "SimServoConfig.h"
 
@@ -61,14 +62,8 @@ public:
     // The quick scan's view of this bus.
     QuickScan::Line ScanLine() { return {m_cmd, m_sender, m_heard}; }
 
-    // Listen, Send and WaitFor in one: the answer of id, none when it did not come within wait
-    // of the writer taking the packet.
-    std::optional<Answer> Request(uint8_t id, uint8_t instruction, std::span<const uint8_t> parameters,
-                                  std::chrono::microseconds wait);
-    std::optional<Answer> Request(uint8_t id, uint8_t instruction, std::initializer_list<uint8_t> parameters,
-                                  std::chrono::microseconds wait) {
-        return Request(id, instruction, std::span<const uint8_t>(parameters.begin(), parameters.size()), wait);
-    }
+    // Requests and their answers on this bus, for the command's thread.
+    CServoRequests Requests() { return CServoRequests(m_cmd, m_sender, m_heard); }
 
     // Raw bytes (a boot loader's answers) go to sink instead of the assembler (see
     // CAnswerCollector::SetRawSink).

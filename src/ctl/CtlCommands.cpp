@@ -61,12 +61,12 @@ int Read(CtlContext& ctx, const std::vector<std::string>& args) {
         ShowRegister(ctx.output, *id, *reg, RegisterTable::ValueOf(*reg, *bytes));
         return exit;
     }
-    auto address = reg ? std::optional<long>(reg->address) : CtlOptions::Integer(args[1]);
+    auto address = reg ? std::optional<long>(reg->address) : RegisterTable::Number(args[1]);
     if (!address || *address < 0 || *address > 255)
         return ctx.output.Error(kExitUsage, "no register named " + args[1] + " (see vornakctl registers)");
     long count = 1;
     if (args.size() == 3) {
-        auto n = CtlOptions::Integer(args[2]);
+        auto n = RegisterTable::Number(args[2]);
         if (!n || *n < 1 || *address + *n > 256)
             return ctx.output.Error(kExitUsage, "not a byte count for address " + std::to_string(*address) + ": " + args[2]);
         count = *n;
@@ -102,7 +102,7 @@ int Write(CtlContext& ctx, const std::vector<std::string>& args) {
         const Register* reg = RegisterTable::ByName(name);
         if (!reg) return ctx.output.Error(kExitUsage, "no register named " + name + " (see vornakctl registers)");
         std::string why;
-        auto value = CtlContext::ParseValue(*reg, args[i].substr(eq + 1), &why);
+        auto value = RegisterTable::Parse(*reg, args[i].substr(eq + 1), &why);
         if (!value) return ctx.output.Error(kExitUsage, why + "; nothing written");
         writes.emplace_back(reg, *value);
     }

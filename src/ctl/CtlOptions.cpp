@@ -1,29 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CtlOptions.h"
 
-#include <cctype>
-#include <cerrno>
-#include <cstdlib>
-
 #include "ControlTable.h"
+#include "RegisterTable.h"
 #include "SearchPacing.h"
-
-std::optional<long> CtlOptions::Integer(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    // Decimal, or hexadecimal after 0x: a leading zero does not make "010" octal.
-    const char* digits = text.c_str() + (text[0] == '-' || text[0] == '+' ? 1 : 0);
-    const int base = digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X') ? 16 : 10;
-    errno = 0;
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, base);
-    if (errno != 0 || *end != '\0' || std::isspace(static_cast<unsigned char>(text[0]))) return std::nullopt;
-    return value;
-}
 
 namespace {
 
 std::optional<uint32_t> Rate(const std::string& text) {
-    auto value = CtlOptions::Integer(text);
+    auto value = RegisterTable::Number(text);
     if (!value || *value < 1200 || *value > 4000000) return std::nullopt;
     return static_cast<uint32_t>(*value);
 }
@@ -70,7 +55,7 @@ std::optional<CtlOptions> CtlOptions::Parse(const std::vector<std::string>& argu
             options.rate = *rate;
         } else if (name == "--timeout") {
             if (!takeValue()) return std::nullopt;
-            auto ms = Integer(value);
+            auto ms = RegisterTable::Number(value);
             if (!ms || *ms < 1 || *ms > 60000)
                 return *error = "--timeout: milliseconds 1..60000 expected: " + value, std::nullopt;
             options.timeoutMs = static_cast<int>(*ms);
@@ -94,8 +79,8 @@ std::optional<CtlOptions> CtlOptions::Parse(const std::vector<std::string>& argu
         } else if (name == "--ids") {
             if (!takeValue()) return std::nullopt;
             const size_t dash = value.find('-', 1);
-            auto first = Integer(value.substr(0, dash));
-            auto last = dash == std::string::npos ? first : Integer(value.substr(dash + 1));
+            auto first = RegisterTable::Number(value.substr(0, dash));
+            auto last = dash == std::string::npos ? first : RegisterTable::Number(value.substr(dash + 1));
             if (!first || !last || *first < 0 || *last > 253 || *first > *last)
                 return *error = "--ids: a range A-B within 0-253 expected: " + value, std::nullopt;
             options.firstId = static_cast<int>(*first);

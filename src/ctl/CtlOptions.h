@@ -26,7 +26,4 @@ struct CtlOptions {
     // None with the reason in *error for a bad command line.
     static std::optional<CtlOptions> Parse(const std::vector<std::string>& arguments, std::string* error);
     static std::string Help();
-    // A whole number, decimal or 0x hexadecimal, with an optional minus sign; none for anything
-    // else.
-    static std::optional<long> Integer(const std::string& text);
 };

@@ -23,12 +23,13 @@ void CAnswerCollector::Listen(bool keepPacket) {
     m_packetBytes = 0;
 }
 
-bool CAnswerCollector::WaitFor(uint8_t id, Clock::time_point deadline) {
+bool CAnswerCollector::WaitFor(uint8_t id, Clock::time_point deadline, std::optional<size_t> parameters) {
     std::unique_lock lock(m_lock);
     return m_arrived.wait_until(lock, deadline, [&] {
         return m_interrupted ||
                std::any_of(m_heard.answers.begin(), m_heard.answers.end(), [&](const Answer& answer) {
-                   return id == ServoPacket::kBroadcastId || answer.id == id;
+                   return (id == ServoPacket::kBroadcastId || answer.id == id) &&
+                          (!parameters || answer.parameters.size() == *parameters);
                });
     }) && !m_interrupted;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "CReplyAssembler.h"
@@ -40,9 +41,10 @@ public:
     // Forgets what was heard and starts collecting afresh; a packet being received is dropped
     // too, unless keepPacket (an answer that straddles two windows still counts).
     void Listen(bool keepPacket = false);
-    // Waits until a good packet from id (any ID for the broadcast ID) has arrived since Listen,
-    // or until deadline or Interrupt; true when it has.
-    bool WaitFor(uint8_t id, Clock::time_point deadline);
+    // Waits until a good packet from id (any ID for the broadcast ID), with that many parameters
+    // when parameters is given, has arrived since Listen, or until deadline or Interrupt; true
+    // when it has.
+    bool WaitFor(uint8_t id, Clock::time_point deadline, std::optional<size_t> parameters = std::nullopt);
     // Waits until bytes have arrived and then none for quiet, or until deadline or Interrupt.
     void WaitQuiet(std::chrono::microseconds quiet, Clock::time_point deadline);
     Heard Take() const;

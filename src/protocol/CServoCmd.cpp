@@ -17,4 +17,5 @@ void CServoCmd::SendPacket(uint8_t id, uint8_t instruction, std::span<const uint
 
 void CServoCmd::OnReceiveByte(const uint8_t* byte) {
     if (IServoReceiver* receiver = m_receiver.load()) receiver->OnServoByte(*byte);
+    if (IServoReceiver* listener = m_listener.load()) listener->OnServoByte(*byte);
 }

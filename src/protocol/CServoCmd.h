@@ -34,6 +34,10 @@ public:
     // The receiver gets every received byte; null drops them. Read anew for every byte.
     void SetReceiver(IServoReceiver* receiver) { m_receiver.store(receiver); }
     IServoReceiver* Receiver() const { return m_receiver.load(); }
+    // A second receiver that gets every byte after the receiver: a window that asks servos beside
+    // the page that receives (null: none). Set and cleared on the thread that delivers the bytes,
+    // or while the port is closed.
+    void SetListener(IServoReceiver* listener) { m_listener.store(listener); }
 
 protected:
     void OnReceiveByte(const uint8_t* byte) override;
@@ -42,4 +46,5 @@ private:
     std::mutex m_sendLock;
     std::vector<uint8_t> m_sendBuffer;  // the last packet framed
     std::atomic<IServoReceiver*> m_receiver{nullptr};
+    std::atomic<IServoReceiver*> m_listener{nullptr};
 };

@@ -1,11 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RegisterTable.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "ServoVersion.h"
 
 namespace RegisterTable {
+
+namespace {
+constexpr long kHuge = 1000000000;  // beyond every register, and within int
+}  // namespace
 
 const Register* ByName(std::string_view name) {
     for (const Register& reg : kRegisters)
@@ -94,6 +101,45 @@ std::string Text(const Register& reg, int value) {
             return value == 0 ? "off" : value == 1 ? "on" : std::to_string(value);
     }
     return std::to_string(value);
+}
+
+std::optional<long> Number(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    // Decimal, or hexadecimal after 0x: a leading zero does not make "010" octal.
+    const char* digits = text.c_str() + (text[0] == '-' || text[0] == '+' ? 1 : 0);
+    const int base = digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X') ? 16 : 10;
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, base);
+    if (errno != 0 || *end != '\0' || std::isspace(static_cast<unsigned char>(text[0]))) return std::nullopt;
+    return value;
+}
+
+std::optional<int> Parse(const Register& reg, const std::string& text, std::string* why) {
+    auto number = Number(text);
+    if (!number) {
+        *why = std::string(reg.name) + ": not a number: " + text;
+        return std::nullopt;
+    }
+    long value = *number;
+    if (value < -kHuge || value > kHuge) {
+        *why = std::string(reg.name) + ": " + text + " is out of range " + std::to_string(reg.min) + ".." +
+               std::to_string(reg.max);
+        return std::nullopt;
+    }
+    if (reg.decode == Decode::SignMagnitude && value < 0 && value >= -ControlTable::kMagnitudeMask)
+        value = ControlTable::EncodeSignMagnitude(static_cast<int>(value));
+    if (reg.decode == Decode::Baud && value > 255) {
+        const uint8_t code = ControlTable::BaudToCode(static_cast<uint32_t>(value));
+        if (code == 0) {
+            *why = std::string(reg.name) + ": no baud code for " + text + " baud";
+            return std::nullopt;
+        }
+        value = code;
+    }
+    *why = Refusal(reg, static_cast<int>(value));
+    if (!why->empty()) return std::nullopt;
+    return static_cast<int>(value);
 }
 
 }  // namespace RegisterTable

@@ -111,5 +111,10 @@ bool Writable(const Register& reg, int value);
 std::string Refusal(const Register& reg, int value);
 // The value as text, decoded as the Control, Limit and Version pages show it.
 std::string Text(const Register& reg, int value);
+// A whole number as a user types it: decimal, or hexadecimal after 0x; none for anything else.
+std::optional<long> Number(const std::string& text);
+// A value as a user types it for reg: a number, a signed speed for sign-magnitude registers, a
+// line speed for baud_rate; then checked as Refusal does. None with the reason in *why.
+std::optional<int> Parse(const Register& reg, const std::string& text, std::string* why);
 
 }  // namespace RegisterTable
