@@ -22,6 +22,7 @@
 #include "CButtonST.h"
 #include "CDLimit.h"
 #include "CMonitorWindow.h"
+#include "CRegisterWindow.h"
 #include "CPageSet.h"
 #include "CReceiveBridge.h"
 #include "CResourceModule.h"
@@ -98,9 +99,15 @@ CVornakDlg::CVornakDlg(QWidget* parent) : CPictureWindow(parent), m_search(m_cmd
     monitor->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     connect(monitor, &QAction::triggered, this, &CVornakDlg::OpenMonitor);
     addAction(monitor);
+    auto* registers = new QAction(QStringLiteral("Register table"), this);
+    registers->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    connect(registers, &QAction::triggered, this, &CVornakDlg::OpenRegisters);
+    addAction(registers);
+    m_c.list->addAction(registers);
     QMenu* menu = SystemMenu();
     QAction* first = menu->actions().value(0);
     menu->insertAction(first, monitor);
+    menu->insertAction(first, registers);
     menu->insertSeparator(first);
 }
 
@@ -115,8 +122,35 @@ CMonitorWindow* CVornakDlg::OpenMonitor() {
     return m_monitor;
 }
 
+CRegisterWindow* CVornakDlg::OpenRegisters() {
+    if (!m_registers) {
+        CRegisterWindow::Host host{[this](int rate) {
+                                       ChangeSelectedServoBaud(rate);
+                                       return m_cmd.IsOpen();
+                                   },
+                                   [this](uint8_t id) {
+                                       m_list->SetSelectedId(id);
+                                       m_pages->SelectServo(id);
+                                   }};
+        m_registers = new CRegisterWindow(m_cmd, std::move(host), this);
+        m_registers->setAttribute(Qt::WA_DeleteOnClose);
+        m_registers->SetLineFree(!m_search.Running());
+    }
+    SyncRegisters();
+    m_registers->show();
+    m_registers->raise();
+    m_registers->activateWindow();
+    return m_registers;
+}
+
+void CVornakDlg::SyncRegisters() {
+    if (!m_registers) return;
+    m_registers->SetServo(m_list->HasSelection() ? std::optional<uint8_t>(m_list->SelectedId()) : std::nullopt);
+}
+
 CVornakDlg::~CVornakDlg() {
     delete m_monitor;  // it taps the port
+    delete m_registers;  // it listens to the port and asks on it
     m_search.Cancel();
     // What the shown page runs stops as when another page is shown, and its last packets (a
     // demo's stop) still reach the line before the port closes. (A search hides the pages: what it
@@ -195,11 +229,13 @@ void CVornakDlg::OnPortButton() {
 void CVornakDlg::OnClear() {
     m_list->Clear();
     m_c.foundText->setText(Text(TextPairs::kFoundNone));
+    SyncRegisters();
 }
 
 void CVornakDlg::OnListClick() {
     if (!m_list->HasSelection()) return;
     m_pages->SelectServo(m_list->SelectedId());
+    SyncRegisters();
 }
 
 uint8_t CVornakDlg::SelectedServoId() const { return m_list->SelectedId(); }
@@ -247,6 +283,7 @@ void CVornakDlg::UploadLockOut(bool enabled) {
     SetPageButtonsEnabled(enabled);
     for (QWidget* control : {m_c.portButton, m_c.clearButton, m_c.searchButton}) control->setEnabled(enabled);
     m_quickScan->setEnabled(enabled);
+    if (m_registers) m_registers->SetLineFree(enabled);
 }
 
 // ---- servo search ----
@@ -273,6 +310,7 @@ void CVornakDlg::StartSearch(bool quick) {
     m_savedReceiver = m_cmd.Receiver();
     m_cmd.SetReceiver(quick ? &m_search.Collector() : static_cast<IServoReceiver*>(this));
     if (CPage* page = PageWidget(m_pages->Current())) page->hide();
+    if (m_registers) m_registers->SetLineFree(false);
     auto* progress = m_c.progress;
     progress->show();
     SetPageButtonsEnabled(false);
@@ -299,6 +337,8 @@ void CVornakDlg::StopSearch() {
     m_c.progress->hide();
     SetPageButtonsEnabled(true);
     m_list->SelectFirst();
+    if (m_registers) m_registers->SetLineFree(true);
+    SyncRegisters();
     m_c.searchButton->setText(Text(TextPairs::kSearch));
     for (QWidget* control : m_c.searchLocked) control->setEnabled(true);
     m_quickScan->setEnabled(true);

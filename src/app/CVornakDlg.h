@@ -22,6 +22,7 @@ class CPage;
 class CPortControl;
 class CReceiveBridge;
 class CMonitorWindow;
+class CRegisterWindow;
 class CServoListCtrl;
 class QAction;
 class QCheckBox;
@@ -61,6 +62,8 @@ public:
     CServoCmd& Command() { return m_cmd; }
     // The packet monitor, opened (and built, when it is not open) and brought to the front.
     CMonitorWindow* OpenMonitor();
+    // The register table window for the servo selected in the list, opened like the monitor.
+    CRegisterWindow* OpenRegisters();
     // The page of that number, built when first asked for; null for no page.
     CPage* PageWidget(int number);
     int CurrentPage() const { return m_pages->Current(); }
@@ -113,6 +116,8 @@ private:
     bool TakeOver();
     int BaudBoxRate() const;
     void SetPageButtonsEnabled(bool enabled);
+    // The register table window follows the list's selection.
+    void SyncRegisters();
 
     // CServoSearch::Host
     void ProgressLine(const QString& text) override;
@@ -134,6 +139,7 @@ private:
     CServoListCtrl* m_list = nullptr;
     QAction* m_quickScan = nullptr;  // in the servo list's context menu
     QPointer<CMonitorWindow> m_monitor;  // deletes itself when closed
+    QPointer<CRegisterWindow> m_registers;  // deletes itself when closed
     Controls m_c{};
     CUiInvoker m_ui{this};
     CServoSearch m_search;

@@ -138,5 +138,9 @@ bool CServoRequests::IdTaken(uint8_t id) {
     m_sender.SendPacket(id, ServoPacket::kPing, {});
     WaitUntilSent(kSendLimit);
     m_heard.WaitQuiet(ControlTable::LineTime(Rate(), 4) + 1ms, Clock::now() + Wait(kFrame, kFrame));
-    return m_heard.Take().bytes > 0;
+    const CAnswerCollector::Heard heard = m_heard.Take();
+    if (m_takenLens.empty()) return heard.bytes > 0;
+    // Beside a page, whose servos answer too: an answer from id, or two colliding.
+    return heard.strayBytes > 0 || std::any_of(heard.answers.begin(), heard.answers.end(),
+                                               [id](const Answer& answer) { return answer.id == id; });
 }

@@ -54,7 +54,7 @@ public:
     // servo sends one for writes (returnAll, and for the return level the level written);
     // false after a problem.
     bool WriteRegister(uint8_t id, const RegisterTable::Register& reg, int value, bool returnAll, const Report& report);
-    // Whether anything answers a ping to id at the port's rate.
+    // Whether id answers a ping at the port's rate (on a line of its own: whether anything does).
     bool IdTaken(uint8_t id);
     // The sizes of the READs that ReadBytes sends for count bytes.
     std::vector<int> ReadSizes(int count) const;

@@ -56,7 +56,7 @@ private slots:
         shell.dlg->accept();  // the exit button
         shell.dlg.reset();
         qInfo("closed in %lld ms", static_cast<long long>(closing.elapsed()));
-        QCOMPARE(Threads(), threadsBefore);
+        QCOMPARE(Threads().join(", "), threadsBefore.join(", "));
         SimShell::Run(SimShell::kSettleMs);  // the last bytes written cross the wire
         const size_t sent = shell.Sent().size();
         SimShell::Run(SimShell::kSettleMs);

@@ -42,19 +42,6 @@ CMonitorWindow* OpenMonitor(SimShell& shell) {
     return monitor && QTest::qWaitForWindowActive(monitor) ? monitor : nullptr;
 }
 
-// A single-node search, then back to the Control page, which polls the servo found.
-void SearchAndShowControlPage(SimShell& shell) {
-    auto& dlg = *shell.dlg;
-    dlg.Ctl<QCheckBox>(1031)->setChecked(false);
-    dlg.Ctl<QRadioButton>(1005)->setChecked(true);
-    shell.Press(1011);
-    QVERIFY(SimShell::RunUntil([&] {
-        auto* progress = dlg.Ctl<QListWidget>(1021);
-        return progress->count() > 0 && progress->item(progress->count() - 1)->text() == "Scan finished";
-    }, 8000));
-    shell.Press(1011);
-}
-
 }  // namespace
 
 class MonitorWindowTest : public QObject {
@@ -66,7 +53,7 @@ private slots:
         CMonitorWindow* monitor = OpenMonitor(shell);
         QVERIFY(monitor);
         QCOMPARE(shell.dlg->SystemMenu()->actions().value(0)->text(), QStringLiteral("Packet monitor"));
-        SearchAndShowControlPage(shell);
+        shell.SearchAndShowControlPage();
         CMonitorModel& model = monitor->Model();
         QVERIFY(SimShell::RunUntil([&] { return CountStarting(Decoded(model), "reply ID 1 to READ: ") >= 3; }, 5000));
         const QStringList texts = Decoded(model);
@@ -92,7 +79,7 @@ private slots:
         SimShell shell({"1@1000000", "2@1000000"});
         CMonitorWindow* monitor = OpenMonitor(shell);
         QVERIFY(monitor);
-        SearchAndShowControlPage(shell);
+        shell.SearchAndShowControlPage();
         CMonitorModel& model = monitor->Model();
         QVERIFY(SimShell::RunUntil([&] { return CountStarting(Decoded(model), "reply ID 1 to READ: ") >= 2; }, 5000));
 
@@ -143,7 +130,7 @@ private slots:
         SimShell shell({"1@1000000"});
         CMonitorWindow* monitor = OpenMonitor(shell);
         QVERIFY(monitor);
-        SearchAndShowControlPage(shell);
+        shell.SearchAndShowControlPage();
         CMonitorModel& model = monitor->Model();
         QVERIFY(SimShell::RunUntil([&] { return model.Held() > 0; }, 5000));
         QTest::keyClick(monitor, Qt::Key_P, Qt::ControlModifier);

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QCheckBox>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
 #include <QTimer>
 #include <functional>
 #include <QtTest>
@@ -49,6 +52,18 @@ public:
         std::filesystem::remove_all(m_dir);
     }
     void Press(int id) { QTest::mouseClick(dlg->Ctl<QAbstractButton>(id), Qt::LeftButton); }
+    // A single-node search at the rate box's rate, then back to the Control page, which polls the
+    // first servo found.
+    void SearchAndShowControlPage() {
+        dlg->Ctl<QCheckBox>(1031)->setChecked(false);
+        dlg->Ctl<QRadioButton>(1005)->setChecked(true);
+        Press(1011);
+        QVERIFY(RunUntil([&] {
+            auto* progress = dlg->Ctl<QListWidget>(1021);
+            return progress->count() > 0 && progress->item(progress->count() - 1)->text() == "Scan finished";
+        }, 8000));
+        Press(1011);
+    }
     // Runs the event loop until done() holds or the time is up. Unlike QTest::qWait, which sleeps
     // between rounds, it answers the worker threads' synchronous calls at once.
     static bool RunUntil(const std::function<bool()>& done, int timeoutMs) {

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CRegisterWork.h"
+
+#include "CServoCmd.h"
+#include "ServoReplies.h"
+
+namespace {
+
+// The answer sizes the pages and the search take.
+std::set<int> PageLens() {
+    std::set<int> lens;
+    for (const auto& table : ServoReplies::kReceivers)
+        for (const ServoReplies::Route& route : table) lens.insert(route.len);
+    return lens;
+}
+
+}  // namespace
+
+CRegisterWork::CRegisterWork(CServoCmd& cmd, QObject* context)
+    : m_cmd(cmd), m_ui(context), m_sender(&cmd), m_requests(cmd, m_sender, m_heard) {
+    m_requests.SetSharedLine(PageLens());
+    m_cmd.SetListener(&m_heard);
+}
+
+CRegisterWork::~CRegisterWork() {
+    Stop();
+    m_cmd.SetListener(nullptr);
+}
+
+void CRegisterWork::Start(Job job, bool interruptible) {
+    Stop();
+    m_interruptible = interruptible;
+    m_heard.Resume();
+    m_worker.Start([this, job = std::move(job)] {
+        const CServoRequests::Report report = [this](CServoRequests::Fault, const std::string& text) {
+            m_ui.Post([this, text = QString::fromStdString(text)] {
+                if (problem) problem(text);
+            });
+        };
+        job(m_requests, report);
+    });
+}
+
+void CRegisterWork::Stop() {
+    m_heard.Interrupt();
+    m_worker.Cancel();
+    m_sender.Drop();
+}

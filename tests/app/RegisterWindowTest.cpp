@@ -1,0 +1,235 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "CRegisterWindow.h"
+#include "CServoListCtrl.h"
+#include "CVornakDlg.h"
+#include "RegisterTable.h"
+#include "ServoPacket.h"
+#include "SimShell.h"
+#include "SimTable.h"
+
+namespace {
+
+// Opens the register table by its key, as a user does from the main window.
+CRegisterWindow* OpenRegisters(SimShell& shell) {
+    shell.dlg->activateWindow();
+    if (!QTest::qWaitForWindowActive(shell.dlg.get())) return nullptr;
+    QTest::keyClick(shell.dlg.get(), Qt::Key_T, Qt::ControlModifier);
+    auto* window = shell.dlg->findChild<CRegisterWindow*>();
+    return window && QTest::qWaitForWindowActive(window) ? window : nullptr;
+}
+
+// Servo 1 found, the Control page polling it, and its register table open and read.
+CRegisterWindow* ReadyWindow(SimShell& shell) {
+    shell.SearchAndShowControlPage();
+    CRegisterWindow* window = OpenRegisters(shell);
+    if (window && !SimShell::RunUntil([&] { return !window->Table()->item(0, CRegisterWindow::kRaw)->text().isEmpty(); }, 3000))
+        return nullptr;
+    return window;
+}
+
+int Row(const char* name) {
+    return static_cast<int>(RegisterTable::ByName(name) - RegisterTable::kRegisters.data());
+}
+
+QString Raw(CRegisterWindow& window, const char* name) {
+    return window.Table()->item(Row(name), CRegisterWindow::kRaw)->text();
+}
+
+// Types value into a register's raw cell and presses Enter, as a user edits it.
+void Edit(CRegisterWindow& window, const char* name, const QString& value) {
+    QTableWidget* table = window.Table();
+    table->setFocus();
+    table->setCurrentCell(Row(name), CRegisterWindow::kRaw);
+    QTest::keyClick(table, Qt::Key_F2);
+    QWidget* editor = nullptr;
+    QVERIFY(QTest::qWaitFor([&] {
+        editor = QApplication::focusWidget();
+        return editor && editor->parentWidget() == table->viewport();
+    }));
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, value);
+    QTest::keyClick(editor, Qt::Key_Return);
+}
+
+std::vector<uint8_t> Eeprom(SimShell& shell, uint8_t id) {
+    auto table = shell.bus->Registers(id);
+    if (!table) return {};
+    return {table->begin(), table->begin() + SettingsRestore::kEepromBytes};
+}
+
+int Count(SimShell& shell, const std::string& start) {
+    int n = 0;
+    for (const auto& line : shell.Sent()) n += line.rfind(start, 0) == 0;
+    return n;
+}
+
+// Answers every question box that opens while it lives with the given button, and keeps the texts.
+class QuestionAnswer {
+public:
+    explicit QuestionAnswer(QMessageBox::StandardButton answer) {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, answer] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                m_texts << box->text();
+                box->button(answer)->click();
+            }
+        });
+        m_timer.start();
+    }
+    const QStringList& Texts() const { return m_texts; }
+
+private:
+    QTimer m_timer;
+    QStringList m_texts;
+};
+
+}  // namespace
+
+class RegisterWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    // Opened beside the polling Control page, the table shows what the servo holds; an edit is
+    // written and read back; a value out of range is refused and nothing is sent.
+    void ReadsTheServoAndAnEditIsReadBack() {
+        SimShell shell({"1@1000000"});
+        CRegisterWindow* window = ReadyWindow(shell);
+        QVERIFY(window);
+        const auto table = *shell.bus->Registers(1);
+        for (const auto& reg : RegisterTable::kRegisters) {
+            if (reg.memory == RegisterTable::Memory::Ram && reg.access == RegisterTable::Access::ReadOnly) continue;
+            const int value = reg.size == 2 ? SimTable::Get16(table, reg.address) : table[reg.address];
+            QCOMPARE(Raw(*window, reg.name.data()), QString::number(value));
+        }
+        QCOMPARE(window->Table()->item(Row("baud_rate"), CRegisterWindow::kDecoded)->text(), QStringLiteral("1000000 baud"));
+
+        const int polls = Count(shell, "→ 1 READ 36 8");
+        Edit(*window, "max_torque", "700");
+        QVERIFY2(SimShell::RunUntil([&] { return window->Status().contains("kept"); }, 3000), qPrintable(window->Status()));
+        QVERIFY(SimShell::RunUntil([&] { return Count(shell, "→ 1 READ 36 8") > polls; }, 2000));  // the page polls on
+        QCOMPARE(window->Status(), QStringLiteral("max_torque = 700 written; the servo kept it"));
+        QCOMPARE(SimTable::Get16(*shell.bus->Registers(1), ControlTable::kMaxTorque), 700);
+        QCOMPARE(Raw(*window, "max_torque"), QStringLiteral("700"));
+
+        const int writes = Count(shell, "→ 1 WRITE");
+        Edit(*window, "max_torque", "2000");
+        SimShell::Run(300);
+        QVERIFY2(window->Status().contains("out of range") && window->Status().contains("nothing sent"),
+                 qPrintable(window->Status()));
+        QCOMPARE(Count(shell, "→ 1 WRITE"), writes);
+        QCOMPARE(Raw(*window, "max_torque"), QStringLiteral("700"));
+    }
+
+    // Back up, a factory reset, restore: every register as it was, and the window says which
+    // values it changed back. A file that is not a backup writes nothing.
+    void BackUpResetRestore() {
+        SimShell shell({"1@1000000"});
+        CRegisterWindow* window = ReadyWindow(shell);
+        QVERIFY(window);
+        for (auto [name, value] : {std::pair{"max_torque", "650"}, {"return_delay_time", "40"}, {"cw_angle_limit", "100"}}) {
+            Edit(*window, name, value);
+            QVERIFY2(SimShell::RunUntil([&] { return window->Status().endsWith("kept it"); }, 3000), qPrintable(window->Status()));
+        }
+        const std::vector<uint8_t> settings = Eeprom(shell, 1);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("servo1.json");
+        window->BackUp(path);
+        QVERIFY2(SimShell::RunUntil([&] { return window->Status().contains("backed up"); }, 3000), qPrintable(window->Status()));
+        QVERIFY(QFile::exists(path));
+
+        shell.dlg->Command().SendPacket(1, ServoPacket::kReset, {});
+        QVERIFY(SimShell::RunUntil([&] { return Eeprom(shell, 1) != settings; }, 2000));
+
+        const QString bad = dir.filePath("bad.json");
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\"format\": \"vornak-backup\", \"version\": 1");
+        file.close();
+        const int writes = Count(shell, "→ 1 WRITE");
+        window->Restore(bad);
+        QVERIFY2(window->Status().contains("nothing written"), qPrintable(window->Status()));
+        QCOMPARE(Count(shell, "→ 1 WRITE"), writes);
+
+        window->Restore(path);
+        QVERIFY2(SimShell::RunUntil([&] { return window->Status().contains("reads back equal"); }, 5000), qPrintable(window->Status()));
+        QVERIFY2(window->Status().contains("max_torque") && window->Status().contains("return_delay_time"),
+                 qPrintable(window->Status()));
+        QCOMPARE(Eeprom(shell, 1), settings);
+        QCOMPARE(Raw(*window, "max_torque"), QStringLiteral("650"));
+    }
+
+    // A restore that changes the ID asks first: No writes nothing, Yes moves the servo and the
+    // list follows.
+    void ARestoreThatChangesTheIdAsksFirst() {
+        SimShell shell({"1@1000000"});
+        CRegisterWindow* window = ReadyWindow(shell);
+        QVERIFY(window);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("servo.json");
+        window->BackUp(path);
+        QVERIFY2(SimShell::RunUntil([&] { return window->Status().contains("backed up"); }, 3000), qPrintable(window->Status()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QString json = QString::fromUtf8(file.readAll());
+        file.close();
+        json.replace(QRegularExpression("\"id\": *1,"), "\"id\": 6,");
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(json.toUtf8());
+        file.close();
+        const std::vector<uint8_t> before = Eeprom(shell, 1);
+        {
+            QuestionAnswer no(QMessageBox::No);
+            window->Restore(path);
+            QVERIFY2(SimShell::RunUntil([&] { return window->Status().contains("cancelled"); }, 3000), qPrintable(window->Status()));
+            QCOMPARE(no.Texts().size(), 1);
+            QVERIFY2(no.Texts()[0].contains("the ID from 1 to 6"), qPrintable(no.Texts()[0]));
+        }
+        QCOMPARE(Eeprom(shell, 1), before);
+        {
+            QuestionAnswer yes(QMessageBox::Yes);
+            window->Restore(path);
+            QVERIFY2(SimShell::RunUntil([&] { return window->Status().contains("reads back equal"); }, 5000), qPrintable(window->Status()));
+        }
+        QVERIFY(shell.bus->Registers(6).has_value());
+        QCOMPARE(int(shell.dlg->ServoList().SelectedId()), 6);
+    }
+
+    // Live refresh reads again and again while the window is shown, nothing once it is closed,
+    // and the main window closes while a read runs.
+    void LiveRefreshStopsWithTheWindow() {
+        SimShell shell({"1@1000000"});
+        shell.SearchAndShowControlPage();
+        CRegisterWindow* window = OpenRegisters(shell);
+        QVERIFY(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window->windowHandle(), Qt::Key_L, Qt::ControlModifier);
+        QVERIFY(window->findChild<QCheckBox*>()->isChecked());
+        const int first = Count(shell, "→ 1 READ 0 ");
+        QVERIFY2(SimShell::RunUntil([&] { return Count(shell, "→ 1 READ 0 ") >= first + 3; }, 3000), qPrintable(window->Status() + QString::number(Count(shell, "→ 1 READ 0 "))));
+        window->close();
+        SimShell::Run(200);
+        const int closed = Count(shell, "→ 1 READ 0 ");
+        SimShell::Run(400);
+        QCOMPARE(Count(shell, "→ 1 READ 0 "), closed);
+
+        window = OpenRegisters(shell);
+        QVERIFY(window);
+        window->SetLive(true);
+        QVERIFY(SimShell::RunUntil([&] { return window->Busy(); }, 2000));
+        shell.dlg.reset();  // the main window, and the register table with it, while a read runs
+    }
+};
+
+QTEST_MAIN(RegisterWindowTest)
+#include "RegisterWindowTest.moc"
