@@ -19,12 +19,12 @@ std::set<int> PageLens() {
 CRegisterWork::CRegisterWork(CServoCmd& cmd, QObject* context)
     : m_cmd(cmd), m_ui(context), m_sender(&cmd), m_requests(cmd, m_sender, m_heard) {
     m_requests.SetSharedLine(PageLens());
-    m_cmd.SetListener(&m_heard);
+    m_cmd.AddListener(&m_heard);
 }
 
 CRegisterWork::~CRegisterWork() {
     Stop();
-    m_cmd.SetListener(nullptr);
+    m_cmd.RemoveListener(&m_heard);
 }
 
 void CRegisterWork::Start(Job job, bool interruptible) {

@@ -151,6 +151,7 @@ void CVornakDlg::SyncRegisters() {
 CVornakDlg::~CVornakDlg() {
     delete m_monitor;  // it taps the port
     delete m_registers;  // it listens to the port and asks on it
+    m_settingsWork.reset();  // the same, for the Download page, which it answers
     m_search.Cancel();
     // What the shown page runs stops as when another page is shown, and its last packets (a
     // demo's stop) still reach the line before the port closes. (A search hides the pages: what it
@@ -274,9 +275,68 @@ void CVornakDlg::ListServo(int id, int rate) {
 }
 
 void CVornakDlg::BootLoaderRestart(uint8_t id, std::function<void()> reopened) {
-    const bool selected = m_list->HasSelection() && m_list->SelectedId() == id;
     TakeOver();
-    m_restart->Start(id, selected ? m_list->SelectedBaud() : kDefaultRestartRate, std::move(reopened));
+    m_restart->Start(id, RestartRate(id), std::move(reopened));
+}
+
+int CVornakDlg::RestartRate(uint8_t id) const {
+    const bool selected = m_list->HasSelection() && m_list->SelectedId() == id;
+    return selected ? m_list->SelectedBaud() : kDefaultRestartRate;
+}
+
+bool CVornakDlg::OpenAt(int rate) {
+    if (m_cmd.IsOpen() && static_cast<int>(m_cmd.BaudRate()) == rate) return true;
+    m_port->CloseIfOpen();
+    if (!m_port->Open(rate)) return false;
+    SetBaudBoxText(rate);
+    return true;
+}
+
+CRegisterWork& CVornakDlg::SettingsWork() {
+    if (!m_settingsWork) {
+        m_settingsWork = std::make_unique<CRegisterWork>(m_cmd, this);
+        m_settingsWork->problem = [this](const QString& text) { m_settingsProblem = text; };
+    }
+    m_settingsProblem.clear();
+    return *m_settingsWork;
+}
+
+void CVornakDlg::ReadSettings(uint8_t id, SettingsRead done) {
+    // The port as a restart of this servo would open it.
+    TakeOver();
+    const int rate = RestartRate(id);
+    if (!OpenAt(rate)) {
+        done(std::nullopt, QStringLiteral("The port did not open at %1 baud").arg(rate));
+        return;
+    }
+    CRegisterWork& work = SettingsWork();
+    work.Start([this, &work, id, done](CServoRequests& requests, const CServoRequests::Report& report) {
+        auto backup = SettingsRestore::Read(requests, id, report);
+        work.Post([this, backup = std::move(backup), done] { done(backup, m_settingsProblem); });
+    });
+}
+
+void CVornakDlg::RestoreSettings(const BackupFile::Backup& backup, SettingsRestored done) {
+    const auto id = static_cast<uint8_t>(backup.registers.at("id"));
+    // After an upload the port is at the boot loader's rate: back to the servo's.
+    const auto rate = ControlTable::CodeToBaud(static_cast<uint8_t>(backup.registers.at("baud_rate")));
+    if (rate && !OpenAt(static_cast<int>(*rate))) {
+        SettingsRestore::Outcome failed;
+        failed.text = "the port did not open at " + std::to_string(*rate) + " baud";
+        done(failed, QString());
+        return;
+    }
+    CRegisterWork& work = SettingsWork();
+    work.Start([this, &work, id, backup, done](CServoRequests& requests, const CServoRequests::Report& report) {
+        const SettingsRestore::Reopen reopen = [this, &work](uint32_t rate, std::string* why) {
+            bool open = false;
+            if (work.Call([&] { open = OpenAt(static_cast<int>(rate)); }) && open) return true;
+            *why = "the port did not open at " + std::to_string(rate) + " baud";
+            return false;
+        };
+        auto outcome = SettingsRestore::Restore(requests, id, backup, {}, reopen, report);
+        work.Post([this, outcome = std::move(outcome), done] { done(outcome, m_settingsProblem); });
+    });
 }
 
 void CVornakDlg::UploadLockOut(bool enabled) {

@@ -8,6 +8,7 @@
 
 #include "CPageSet.h"
 #include "CPictureWindow.h"
+#include "CRegisterWork.h"
 #include "CReplyAssembler.h"
 #include "CServoCmd.h"
 #include "CServoSearch.h"
@@ -58,6 +59,8 @@ public:
     // At the selected servo's rate when id is the selected servo's, else at 1000000 baud.
     void BootLoaderRestart(uint8_t id, std::function<void()> reopened = {}) override;
     void UploadLockOut(bool enabled) override;
+    void ReadSettings(uint8_t id, SettingsRead done) override;
+    void RestoreSettings(const BackupFile::Backup& backup, SettingsRestored done) override;
 
     CServoCmd& Command() { return m_cmd; }
     // The packet monitor, opened (and built, when it is not open) and brought to the front.
@@ -143,4 +146,12 @@ private:
     Controls m_c{};
     CUiInvoker m_ui{this};
     CServoSearch m_search;
+    // The Download page's settings backup and restore, beside the page.
+    std::unique_ptr<CRegisterWork> m_settingsWork;
+    QString m_settingsProblem;  // the last problem its requests reported
+    CRegisterWork& SettingsWork();
+    // The rate a boot-loader restart of id uses: the selected servo's, else 1000000 baud.
+    int RestartRate(uint8_t id) const;
+    // The port open at rate (reopened when it is at another); false when it did not open.
+    bool OpenAt(int rate);
 };

@@ -2,12 +2,16 @@
 #include "CDDload.h"
 
 #include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTextCursor>
 #include <algorithm>
 #include <cstdio>
@@ -44,7 +48,17 @@ QString FromNarrow(const std::string& narrow) {
 }  // namespace
 
 CDDload::CDDload(QWidget* parent)
-    : CPage(kTemplate, kPicture, parent), m_task(m_flags, *this, m_ui) {
+    : CPage(kTemplate, kPicture, parent),
+      m_backUpFirst(new QCheckBox(QStringLiteral("Back up settings first"), this)),
+      m_restoreSettings(new QPushButton(QStringLiteral("Restore settings"), this)),
+      m_task(m_flags, *this, m_ui) {
+    // Beside Restart, and on the free end of the buttons' row.
+    m_backUpFirst->setGeometry(104, 172, 250, 22);
+    m_backUpFirst->setToolTip(QStringLiteral("Restart reads the servo's settings into a file first"));
+    m_restoreSettings->setGeometry(408, 138, 169, 28);
+    m_restoreSettings->setToolTip(QStringLiteral("Writes the settings backed up before the upload back to the servo"));
+    m_restoreSettings->setEnabled(false);
+    connect(m_restoreSettings, &QPushButton::clicked, this, &CDDload::OnRestoreSettings);
     m_logFrame.setSingleShot(true);
     connect(&m_logFrame, &QTimer::timeout, this, &CDDload::ShowLog);
     m_upgradeStep.setSingleShot(true);
@@ -74,6 +88,7 @@ void CDDload::SelectServo(uint8_t id) {
 }
 
 void CDDload::OnServoByte(uint8_t byte) {
+    if (m_settingsJob) return;  // the answers to the host's reads and writes
     if (byte == CUploadTask::kAck)
         m_flags.NoteAck();
     else if (byte == CUploadTask::kReady)
@@ -145,8 +160,48 @@ void CDDload::OnClear() {
 // loader's rate (what the servo answered to the restart itself is not the boot loader's).
 void CDDload::OnRestart() {
     const uint8_t id = static_cast<uint8_t>(BoxText::Int(m_idBox->text()).value_or(0) & 0xFF);
+    m_backup.reset();
+    m_backupPath.clear();
+    m_canRestore = false;
+    if (!m_backUpFirst->isChecked() || !m_host) {
+        Restart(id);
+        return;
+    }
+    LockOut(false);
+    m_settingsJob = true;
+    AppendLog(NarrowText::FromUtf8("Backing up the settings of ID " + std::to_string(id) + "...\n"));
+    m_host->ReadSettings(id, [this, id](std::optional<BackupFile::Backup> backup, const QString& problem) {
+        m_settingsJob = false;
+        LockOut(true);
+        if (!backup) {
+            AppendLog(NarrowText::FromUtf8(problem.toStdString() +
+                                           "\nThe settings were not backed up: the servo was not restarted. Untick "
+                                           "\"Back up settings first\" to restart it without a backup.\n"));
+            return;
+        }
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/backups";
+        const QString path = folder + QStringLiteral("/servo%1-%2.json")
+                                          .arg(id)
+                                          .arg(QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss"));
+        QFile file(path);
+        const QByteArray json = QByteArray::fromStdString(BackupFile::ToJson(*backup));
+        if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(json) != json.size() || !file.flush()) {
+            AppendLog(NarrowText::FromUtf8(path.toStdString() + ": cannot write the backup (" +
+                                           file.errorString().toStdString() + "): the servo was not restarted.\n"));
+            return;
+        }
+        m_backup = std::move(backup);
+        m_backupPath = path;
+        Restart(id);
+    });
+}
+
+void CDDload::Restart(uint8_t id) {
     auto request = [this] {
         ClearLog();
+        if (m_backup)
+            AppendLog(NarrowText::FromUtf8("Settings backed up to " + m_backupPath.toStdString() + "\n"));
         const uint8_t request = CUploadTask::kRequest;
         if (Command()) Command()->SendBlock(&request, 1);
     };
@@ -196,6 +251,8 @@ void CDDload::UpgradeStep() {
 
 void CDDload::LockOut(bool enabled) {
     for (QPushButton* button : {m_restart, m_upgrade, m_browse, m_factoryReset, m_clear}) button->setEnabled(enabled);
+    m_backUpFirst->setEnabled(enabled);
+    m_restoreSettings->setEnabled(enabled && m_canRestore);
     if (m_host) m_host->UploadLockOut(enabled);
 }
 
@@ -227,5 +284,57 @@ void CDDload::Finished(const CXmodemUpload::Outcome& outcome) {
                 .arg(outcome.acknowledged)
                 .arg(outcome.blocks);
     if (outcome.stage == Outcome::kBlockUnanswered) text += QLatin1Char('\n') + TextPairs::Text(kAfterFailure);
+    if (outcome.Succeeded() && m_backup) {
+        m_canRestore = true;
+        m_restoreSettings->setEnabled(true);
+        text += QStringLiteral("\nThe settings backed up before the upload are in %1: \"Restore settings\" writes them "
+                               "back once the servo runs its new firmware.")
+                    .arg(m_backupPath);
+    }
     AppendLog(NarrowText::FromUtf8(("\n" + text + "\n").toStdString()));
+}
+
+// The backup goes to the servo of its own ID and rate; the log says what the new firmware had
+// changed and whether every setting reads back as backed up.
+void CDDload::OnRestoreSettings() {
+    if (!m_backup || !m_host) return;
+    LockOut(false);
+    m_settingsJob = true;
+    AppendLog(NarrowText::FromUtf8("Restoring the settings of " + m_backupPath.toStdString() + "...\n"));
+    m_host->RestoreSettings(*m_backup, [this](const SettingsRestore::Outcome& outcome, const QString& problem) {
+        using Result = SettingsRestore::Outcome::Result;
+        m_settingsJob = false;
+        std::string text;
+        auto list = [](const std::vector<SettingsRestore::Difference>& differences, bool servoFirst) {
+            std::string names;
+            for (const auto& d : differences)
+                names += (names.empty() ? "" : ", ") + d.name + " " +
+                         std::to_string(servoFirst ? d.servo : d.backup) + " -> " +
+                         std::to_string(servoFirst ? d.backup : d.servo);
+            return names;
+        };
+        if (outcome.result == Result::Restored || outcome.result == Result::Differs)
+            text += outcome.before.empty() ? "The new firmware changed no setting.\n"
+                                           : "The new firmware had changed: " + list(outcome.before, true) + ".\n";
+        switch (outcome.result) {
+            case Result::Restored:
+                text += "Settings restored: every register reads back as backed up.\n";
+                m_canRestore = false;
+                break;
+            case Result::Differs:
+                text += "The servo did not keep: " + list(outcome.differences, false) + ".\n";
+                break;
+            case Result::Failed:
+                text += "Settings not restored: " +
+                        (outcome.text.empty() ? problem.toStdString() : outcome.text) + "\n";
+                break;
+            case Result::OtherModel:
+            case Result::IdInUse:
+            case Result::NotCompared:
+                text += "Settings not restored: " + outcome.text + "\n";
+                break;
+        }
+        LockOut(true);
+        AppendLog(NarrowText::FromUtf8(text));
+    });
 }

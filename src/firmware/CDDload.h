@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QString>
 #include <QTimer>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@
 // only raise the ready flag and note the ACK's time for the upload task. A received byte changes
 // the log only, never a box the user may be typing in. The log shows what arrives at most once a
 // frame, appending only the new text, and keeps the last 256 KiB.
+//
+// With "Back up settings first" ticked, Restart first reads the servo's settings into a file of
+// the user's data folder (no restart when that fails); after an upload that succeeded, "Restore
+// settings" writes them back, reads them back and logs what the new firmware had changed.
 class CDDload : public CPage, private CUploadTask::Host {
     Q_OBJECT
 public:
@@ -53,6 +58,9 @@ private:
     void OnUpgrade();
     void UpgradeStep();
     void OnFactoryReset();
+    // The restart itself, after the backup when one is asked for.
+    void Restart(uint8_t id);
+    void OnRestoreSettings();
     // Shows what the log has received since it was last shown.
     void ShowLog();
     void AppendLog(const std::string& narrow);
@@ -76,6 +84,9 @@ private:
     QPushButton* const m_clear = Control<QPushButton>(1017);
     QPlainTextEdit* const m_logBox = Control<QPlainTextEdit>(1039);
     QProgressBar* const m_progress = Control<QProgressBar>(1036);
+    // Not in the template: the settings backup around an upload.
+    QCheckBox* const m_backUpFirst;
+    QPushButton* const m_restoreSettings;
 
     int m_attempts = kDefaultAttempts;
     QString m_path;
@@ -96,4 +107,8 @@ private:
     static constexpr int kRequestPauseMs = BootLoader::kRequestPauseMs;
     int m_requestsLeft = 0;
     QTimer m_upgradeStep;  // single shot: the pause after a download request
+    std::optional<BackupFile::Backup> m_backup;  // taken before the last restart
+    QString m_backupPath;
+    bool m_settingsJob = false;  // the host reads or writes settings: the bytes are its answers
+    bool m_canRestore = false;   // an upload succeeded since the backup
 };

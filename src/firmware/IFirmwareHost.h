@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
+
+#include "BackupFile.h"
+#include "SettingsRestore.h"
 
 // What the main window does for the Download page.
 class IFirmwareHost {
@@ -13,4 +18,13 @@ public:
     virtual void BootLoaderRestart(uint8_t id, std::function<void()> reopened) = 0;
     // Locks (false) or frees the window's buttons an upload must not meet: pages, port, search.
     virtual void UploadLockOut(bool enabled) = 0;
+
+    // Reads servo id's settings at the rate a restart of it would use (see BootLoaderRestart) and
+    // calls done with them, or with none and the problem.
+    using SettingsRead = std::function<void(std::optional<BackupFile::Backup> backup, const QString& problem)>;
+    virtual void ReadSettings(uint8_t id, SettingsRead done) = 0;
+    // Writes backup back to the servo of its ID, at its rate, and calls done with the outcome and
+    // the last problem reported (if any).
+    using SettingsRestored = std::function<void(const SettingsRestore::Outcome& outcome, const QString& problem)>;
+    virtual void RestoreSettings(const BackupFile::Backup& backup, SettingsRestored done) = 0;
 };

@@ -17,5 +17,21 @@ void CServoCmd::SendPacket(uint8_t id, uint8_t instruction, std::span<const uint
 
 void CServoCmd::OnReceiveByte(const uint8_t* byte) {
     if (IServoReceiver* receiver = m_receiver.load()) receiver->OnServoByte(*byte);
-    if (IServoReceiver* listener = m_listener.load()) listener->OnServoByte(*byte);
+    for (auto& slot : m_listeners)
+        if (IServoReceiver* listener = slot.load(std::memory_order_acquire)) listener->OnServoByte(*byte);
+}
+
+bool CServoCmd::AddListener(IServoReceiver* listener) {
+    for (auto& slot : m_listeners) {
+        IServoReceiver* empty = nullptr;
+        if (slot.compare_exchange_strong(empty, listener)) return true;
+    }
+    return false;
+}
+
+void CServoCmd::RemoveListener(IServoReceiver* listener) {
+    for (auto& slot : m_listeners) {
+        IServoReceiver* expected = listener;
+        slot.compare_exchange_strong(expected, nullptr);
+    }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <initializer_list>
@@ -34,10 +35,12 @@ public:
     // The receiver gets every received byte; null drops them. Read anew for every byte.
     void SetReceiver(IServoReceiver* receiver) { m_receiver.store(receiver); }
     IServoReceiver* Receiver() const { return m_receiver.load(); }
-    // A second receiver that gets every byte after the receiver: a window that asks servos beside
-    // the page that receives (null: none). Set and cleared on the thread that delivers the bytes,
-    // or while the port is closed.
-    void SetListener(IServoReceiver* listener) { m_listener.store(listener); }
+    // Listeners get every byte after the receiver: windows that ask servos beside the page that
+    // receives. Added and removed on the thread that delivers the bytes, or while the port is
+    // closed; at most kListeners at once (Add returns false beyond).
+    static constexpr size_t kListeners = 4;
+    bool AddListener(IServoReceiver* listener);
+    void RemoveListener(IServoReceiver* listener);
 
 protected:
     void OnReceiveByte(const uint8_t* byte) override;
@@ -46,5 +49,5 @@ private:
     std::mutex m_sendLock;
     std::vector<uint8_t> m_sendBuffer;  // the last packet framed
     std::atomic<IServoReceiver*> m_receiver{nullptr};
-    std::atomic<IServoReceiver*> m_listener{nullptr};
+    std::array<std::atomic<IServoReceiver*>, kListeners> m_listeners{};
 };

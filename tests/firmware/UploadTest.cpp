@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <sys/stat.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "CPage.h"
 #include "CServoListCtrl.h"
+#include "ServoPacket.h"
 #include "SimFirmwareImage.h"
+#include "SimTable.h"
 #include "UploadSupport.h"
 
 using namespace UploadSupport;
@@ -137,6 +141,58 @@ private slots:
         QCOMPARE(loader.Bar()->maximum(), int(image.size() / 128));
         QCOMPARE(loader.Bar()->value(), loader.Bar()->maximum());
         QVERIFY(!loader.Failed());
+    }
+
+    // "Back up settings first": Restart saves the servo's settings to a file, the upload goes
+    // through, and "Restore settings" puts back what the new firmware changed and says so.
+    void SettingsBackedUpAroundTheUpload() {
+        QStandardPaths::setTestModeEnabled(true);
+        const QString sample = QStringLiteral(VORNAK_SOURCE_DIR "/firmware/samples/talvin_3.0.bin");
+        Loader loader;
+        CDDload* page = loader.page;
+        QPushButton* restore = nullptr;
+        for (auto* button : page->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("Restore settings")) restore = button;
+        QVERIFY(restore && !restore->isEnabled());
+        for (auto* box : page->findChildren<QCheckBox*>())
+            if (box->text() == QStringLiteral("Back up settings first")) box->setChecked(true);
+        const auto table = *loader.shell.bus->Registers(1);
+        const int torque = SimTable::Get16(table, ControlTable::kMaxTorque);
+
+        loader.Restart(QStringLiteral("1"));
+        QVERIFY(SimShell::RunUntil([page] { return page->LogText().ends_with("C"); }, 10000));
+        const std::string log = page->LogText();
+        QVERIFY2(log.rfind("Settings backed up to ", 0) == 0, log.c_str());
+        const QString path = QString::fromStdString(log.substr(22, log.find('\n') - 22));
+        QVERIFY2(QFile::exists(path), qPrintable(path));
+
+        QVERIFY(Upgrade(loader.dlg, sample, 10, 30000));
+        QVERIFY(!loader.Failed());
+        QVERIFY(restore->isEnabled());
+        Loader::Settle();
+        // The new firmware's own value (set at the servo's rate; the port goes back to the boot
+        // loader's, where the upload left it).
+        CServoCmd& cmd = loader.dlg.Command();
+        const uint32_t uploadRate = cmd.BaudRate();
+        auto reopen = [&cmd](uint32_t rate) {
+            cmd.Close();
+            cmd.SetBaudRate(rate);
+            return cmd.Open(SimShell::kPort) == 1;
+        };
+        QVERIFY(reopen(1000000));
+        cmd.SendPacket(1, ServoPacket::kWrite, {ControlTable::kMaxTorque, 100, 0});
+        QVERIFY(SimShell::RunUntil([&] { return SimTable::Get16(*loader.shell.bus->Registers(1), ControlTable::kMaxTorque) == 100; }, 3000));
+        QVERIFY(reopen(uploadRate));
+
+        QTest::mouseClick(restore, Qt::LeftButton);
+        QVERIFY(SimShell::RunUntil([page] { return page->LogText().find("Settings restored") != std::string::npos; }, 5000));
+        QVERIFY2(page->LogText().find("The new firmware had changed: max_torque 100 -> " + std::to_string(torque)) !=
+                     std::string::npos,
+                 page->LogText().c_str());
+        QCOMPARE(int(SimTable::Get16(*loader.shell.bus->Registers(1), ControlTable::kMaxTorque)), torque);
+        QCOMPARE(int((*loader.shell.bus->Registers(1))[ControlTable::kFirmwareVersion]), 30);
+        QVERIFY(!restore->isEnabled());
+        QFile::remove(path);
     }
 
     // An adapter that hears its own transmission: the echo of each block (ACK bytes in it

@@ -25,14 +25,14 @@ class SettingsRestoreTest : public SimBusFixture {
 protected:
     void SetUp() override {
         StartBus({Servo(1), Servo(2)});
-        cmd.SetListener(&heard);
+        ASSERT_TRUE(cmd.AddListener(&heard));
         Open(1000000);
         requests.SetSharedLine(kPageLens);
     }
     void TearDown() override {
         StopPolling();
         cmd.Close();
-        cmd.SetListener(nullptr);
+        cmd.RemoveListener(&heard);
         SimBusFixture::TearDown();
     }
     // A page polling servo id's status (answers of LEN 10) every 5 ms while the test runs.
