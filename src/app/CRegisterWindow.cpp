@@ -97,6 +97,9 @@ void CRegisterWindow::Build() {
                                                           QStringLiteral("Settings (*.json)"));
         if (!path.isEmpty()) BackUp(path);
     });
+    m_apply = new QPushButton(QStringLiteral("&Apply to servos..."), this);
+    m_apply->setToolTip(QStringLiteral("Writes chosen registers of a file to several servos of the list (Ctrl+E)"));
+    connect(m_apply, &QPushButton::clicked, this, &CRegisterWindow::OnApplyButton);
     m_restore = new QPushButton(QStringLiteral("Res&tore..."), this);
     connect(m_restore, &QPushButton::clicked, this, [this] {
         const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Restore settings"), QString(),
@@ -114,6 +117,7 @@ void CRegisterWindow::Build() {
     key(QKeySequence(Qt::CTRL | Qt::Key_L), [this] { m_live->toggle(); });
     key(QKeySequence(Qt::CTRL | Qt::Key_B), [this] { m_backUp->click(); });
     key(QKeySequence(Qt::CTRL | Qt::Key_R), [this] { m_restore->click(); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_E), [this] { m_apply->click(); });
     key(QKeySequence(Qt::Key_Escape), [this] { close(); });
     key(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); });
     m_live->setToolTip(QStringLiteral("Reads every register ten times a second while this window is shown (Ctrl+L)"));
@@ -124,9 +128,7 @@ void CRegisterWindow::Build() {
     m_status->setAccessibleName(QStringLiteral("Status"));
     m_status->setWordWrap(true);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_differences = new QTableWidget(0, 3, this);
-    m_differences->setAccessibleName(QStringLiteral("Registers that differ from the file"));
-    m_differences->setHorizontalHeaderLabels({"Register", "File", "Servo"});
+    m_differences = new QTableWidget(this);
     m_differences->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_differences->verticalHeader()->hide();
     m_differences->horizontalHeader()->setStretchLastSection(true);
@@ -139,6 +141,7 @@ void CRegisterWindow::Build() {
     buttons->addStretch();
     buttons->addWidget(m_backUp);
     buttons->addWidget(m_restore);
+    buttons->addWidget(m_apply);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_servo);
     layout->addLayout(buttons);
@@ -170,9 +173,8 @@ bool CRegisterWindow::Ready() const { return m_id.has_value() && m_lineFree; }
 
 void CRegisterWindow::UpdateEnabled() {
     m_servo->setText(m_id ? QStringLiteral("Servo ID %1").arg(*m_id) : QStringLiteral("No servo selected"));
-    for (QWidget* control : {static_cast<QWidget*>(m_readAll), static_cast<QWidget*>(m_backUp),
-                             static_cast<QWidget*>(m_restore)})
-        control->setEnabled(Ready());
+    for (QPushButton* button : {m_readAll, m_backUp, m_restore}) button->setEnabled(Ready());
+    m_apply->setEnabled(m_lineFree);
     // F2 or a double click edits (typing alone would take the window's Ctrl keys).
     m_table->setEditTriggers(Ready() ? QAbstractItemView::EditKeyPressed | QAbstractItemView::DoubleClicked
                                      : QAbstractItemView::NoEditTriggers);
@@ -318,17 +320,8 @@ void CRegisterWindow::BackUp(const QString& path) {
 
 void CRegisterWindow::Restore(const QString& path) {
     if (!Ready() || !m_work.Free()) return;
-    QFile file(path);
-    std::string why;
-    std::optional<BackupFile::Backup> backup;
-    if (file.open(QIODevice::ReadOnly))
-        backup = BackupFile::Parse(file.read(1 << 20).toStdString(), &why);
-    else
-        why = "cannot read the file (" + file.errorString().toStdString() + ")";
-    if (!backup) {
-        SetStatus(QStringLiteral("%1: %2; nothing written").arg(path, QString::fromStdString(why)));
-        return;
-    }
+    const std::optional<BackupFile::Backup> backup = ReadFile(path);
+    if (!backup) return;
     const uint8_t id = *m_id;
     SetStatus(QStringLiteral("Reading ID %1 before the restore...").arg(id));
     // The servo's settings first, to say what the restore changes; the questions are asked on the
@@ -391,15 +384,37 @@ void CRegisterWindow::Restore(const QString& path) {
     });
 }
 
-void CRegisterWindow::ShowRestore(const SettingsRestore::Outcome& outcome, const QString& path) {
+void CRegisterWindow::ShowReport(const QStringList& headers) {
+    m_differences->clear();
     m_differences->setRowCount(0);
+    m_differences->setColumnCount(static_cast<int>(headers.size()));
+    m_differences->setHorizontalHeaderLabels(headers);
+}
+
+namespace {
+
+void AddRow(QTableWidget* table, const QStringList& texts) {
+    const int row = table->rowCount();
+    table->insertRow(row);
+    for (int column = 0; column < texts.size(); ++column) table->setItem(row, column, new QTableWidgetItem(texts[column]));
+}
+
+QString DifferenceText(const std::vector<SettingsRestore::Difference>& differences) {
+    QStringList texts;
+    for (const SettingsRestore::Difference& d : differences)
+        texts << QStringLiteral("%1 %2 (file %3)").arg(QString::fromStdString(d.name)).arg(d.servo).arg(d.backup);
+    return texts.join(", ");
+}
+
+}  // namespace
+
+void CRegisterWindow::ShowRestore(const SettingsRestore::Outcome& outcome, const QString& path) {
+    ShowReport({"Register", "File", "Servo"});
+    m_differences->setAccessibleName(QStringLiteral("Registers that differ from the file"));
     for (const SettingsRestore::Difference& d : outcome.differences) {
-        const int row = m_differences->rowCount();
-        m_differences->insertRow(row);
         const Register& reg = *RegisterTable::ByName(d.name);
-        const QStringList texts{QString::fromStdString(d.name), QString::fromStdString(RegisterTable::Text(reg, d.backup)),
-                                QString::fromStdString(RegisterTable::Text(reg, d.servo))};
-        for (int column = 0; column < 3; ++column) m_differences->setItem(row, column, new QTableWidgetItem(texts[column]));
+        AddRow(m_differences, {QString::fromStdString(d.name), QString::fromStdString(RegisterTable::Text(reg, d.backup)),
+                               QString::fromStdString(RegisterTable::Text(reg, d.servo))});
     }
     m_differences->setVisible(!outcome.differences.empty());
     QStringList before;
@@ -457,4 +472,120 @@ std::set<std::string> CRegisterWindow::ChooseRegisters(const BackupFile::Backup&
     for (int row = 0; row < list->count(); ++row)
         if (list->item(row)->checkState() == Qt::Checked) chosen.insert(list->item(row)->text().toStdString());
     return chosen;
+}
+
+std::optional<BackupFile::Backup> CRegisterWindow::ReadFile(const QString& path) {
+    QFile file(path);
+    std::string why;
+    std::optional<BackupFile::Backup> backup;
+    if (file.open(QIODevice::ReadOnly))
+        backup = BackupFile::Parse(file.read(1 << 20).toStdString(), &why);
+    else
+        why = "cannot read the file (" + file.errorString().toStdString() + ")";
+    if (!backup) SetStatus(QStringLiteral("%1: %2; nothing written").arg(path, QString::fromStdString(why)));
+    return backup;
+}
+
+void CRegisterWindow::OnApplyButton() {
+    if (!m_lineFree || !m_work.Free()) return;
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Apply settings to servos"), QString(),
+                                                      QStringLiteral("Settings (*.json)"));
+    if (path.isEmpty()) return;
+    const std::optional<BackupFile::Backup> backup = ReadFile(path);
+    if (!backup) return;
+    QDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Apply to servos"));
+    auto* text = new QLabel(QStringLiteral("Tick the servos (those listed at the port's rate) and the registers to "
+                                           "write. Each servo keeps its ID and rate, and is read back."),
+                            &dialog);
+    text->setWordWrap(true);
+    auto* servos = new QListWidget(&dialog);
+    servos->setAccessibleName(QStringLiteral("Servos"));
+    const auto rate = static_cast<int>(m_work.Rate());
+    for (const auto& [id, baud] : m_host.servos ? m_host.servos() : std::vector<std::pair<uint8_t, int>>{}) {
+        if (baud != rate) continue;
+        auto* item = new QListWidgetItem(QStringLiteral("ID %1").arg(id), servos);
+        item->setData(Qt::UserRole, id);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+    }
+    auto* registers = new QListWidget(&dialog);
+    registers->setAccessibleName(QStringLiteral("Registers"));
+    for (const Register* reg : SettingsRestore::WriteOrder(*backup)) {
+        if (reg->address == ControlTable::kId || reg->address == ControlTable::kBaudRate) continue;
+        auto* item = new QListWidgetItem(Text(reg->name), registers);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* lists = new QHBoxLayout;
+    lists->addWidget(servos);
+    lists->addWidget(registers);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(text);
+    layout->addLayout(lists);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted) return;
+    std::vector<uint8_t> ids;
+    for (int row = 0; row < servos->count(); ++row)
+        if (servos->item(row)->checkState() == Qt::Checked)
+            ids.push_back(static_cast<uint8_t>(servos->item(row)->data(Qt::UserRole).toInt()));
+    std::set<std::string> chosen;
+    for (int row = 0; row < registers->count(); ++row)
+        if (registers->item(row)->checkState() == Qt::Checked) chosen.insert(registers->item(row)->text().toStdString());
+    ApplyToServos(path, ids, chosen);
+}
+
+void CRegisterWindow::ApplyToServos(const QString& path, const std::vector<uint8_t>& ids,
+                                    const std::set<std::string>& registers) {
+    if (!m_lineFree || !m_work.Free()) return;
+    std::set<std::string> only = registers;
+    only.erase("id");
+    only.erase("baud_rate");
+    const std::optional<BackupFile::Backup> backup = ReadFile(path);
+    if (!backup) return;
+    if (ids.empty() || only.empty()) {
+        SetStatus(QStringLiteral("%1: no servo or no register ticked; nothing written").arg(path));
+        return;
+    }
+    ShowReport({"Servo", "Result"});
+    m_differences->setAccessibleName(QStringLiteral("One row per servo"));
+    m_differences->show();
+    SetStatus(QStringLiteral("Applying %1 to %2 servos...").arg(path).arg(ids.size()));
+    m_work.Start([this, path, ids, only, backup = *backup](CServoRequests& requests, const CServoRequests::Report& report) {
+        const SettingsRestore::Reopen stay = [](uint32_t, std::string* why) {
+            *why = "the rate is never changed here";
+            return false;
+        };
+        int equal = 0;
+        for (const uint8_t id : ids) {
+            if (m_work.Stopped()) return;
+            QString problem;
+            const CServoRequests::Report note = [&](CServoRequests::Fault fault, const std::string& text) {
+                problem = QString::fromStdString(text);
+                report(fault, text);
+            };
+            const SettingsRestore::Outcome outcome = SettingsRestore::Restore(requests, id, backup, only, stay, note);
+            QString result;
+            switch (outcome.result) {
+                case SettingsRestore::Outcome::Result::Restored:
+                    ++equal;
+                    result = QStringLiteral("applied; every register reads back equal");
+                    break;
+                case SettingsRestore::Outcome::Result::Differs:
+                    result = QStringLiteral("applied, but the servo holds: ") + DifferenceText(outcome.differences);
+                    break;
+                default:
+                    result = QStringLiteral("not applied: ") +
+                             (outcome.text.empty() ? problem : QString::fromStdString(outcome.text));
+                    break;
+            }
+            m_work.Post([this, id, result] { AddRow(m_differences, {QStringLiteral("ID %1").arg(id), result}); });
+        }
+        m_work.Post([this, path, equal, count = ids.size()] {
+            SetStatus(QStringLiteral("%1 applied to %2 of %3 servos; each read back").arg(path).arg(equal).arg(count));
+        });
+    });
 }

@@ -26,10 +26,11 @@ class QTableWidgetItem;
 // nothing is sent; otherwise it is written and every register read back, and the status says
 // whether the servo kept it. "Back up" saves the servo's settings to a file, "Restore" writes a
 // file back (asking first when the ID or the rate changes, and, for a file of another model, which
-// registers to write), reads everything back and lists what differs.
+// registers to write), reads everything back and lists what differs. "Apply to servos" writes
+// chosen registers of a file to several listed servos, keeping their IDs and rates.
 //
-// Keys: F5 read all, Ctrl+L live refresh, Ctrl+B back up, Ctrl+R restore, F2 edits the value
-// cell, Esc or Ctrl+W close.
+// Keys: F5 read all, Ctrl+L live refresh, Ctrl+B back up, Ctrl+R restore, Ctrl+E apply to
+// servos, F2 edits the value cell, Esc or Ctrl+W close.
 //
 // UI thread; the requests run on CRegisterWork's thread.
 class CRegisterWindow : public QWidget {
@@ -44,6 +45,7 @@ public:
     struct Host {
         std::function<bool(int rate)> reopen;
         std::function<void(uint8_t id)> renamed;
+        std::function<std::vector<std::pair<uint8_t, int>>()> servos;  // the list: ID and rate
     };
 
     CRegisterWindow(CServoCmd& cmd, Host host, QWidget* parent = nullptr);
@@ -60,9 +62,14 @@ public:
     void BackUp(const QString& path);
     // Writes the backup in path back (the button asks for it); asks first as the class says.
     void Restore(const QString& path);
+    // Writes registers of the backup in path to each servo of ids (at the port's rate), reads
+    // each back and reports one row per servo. The button asks for the file, then for the servos
+    // (those listed at the port's rate) and the registers; the ID and the rate are never written.
+    void ApplyToServos(const QString& path, const std::vector<uint8_t>& ids, const std::set<std::string>& registers);
 
     QTableWidget* Table() const { return m_table; }
-    QTableWidget* Differences() const { return m_differences; }
+    // What differs after a restore, or one row per servo after an apply.
+    QTableWidget* ReportTable() const { return m_differences; }
     QString Status() const;
     bool Busy() const { return m_work.Busy(); }
 
@@ -82,6 +89,10 @@ private:
                                                          const CServoRequests::Report& report);
     // The registers to write from a file of another model, chosen by the user; empty: cancelled.
     std::set<std::string> ChooseRegisters(const BackupFile::Backup& backup, uint8_t servoModel);
+    // The file's backup, or none with the reason in the status line.
+    std::optional<BackupFile::Backup> ReadFile(const QString& path);
+    void OnApplyButton();
+    void ShowReport(const QStringList& headers);
     void ShowRestore(const SettingsRestore::Outcome& outcome, const QString& path);
 
     CRegisterWork m_work;
@@ -99,4 +110,5 @@ private:
     QCheckBox* m_live = nullptr;
     QPushButton* m_backUp = nullptr;
     QPushButton* m_restore = nullptr;
+    QPushButton* m_apply = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "CServoRequests.h"
 #include "CUiInvoker.h"
 #include "CWorkerThread.h"
+#include "QuickScan.h"
 
 class CServoCmd;
 
@@ -42,6 +43,10 @@ public:
     // On the job's thread: runs call on the UI thread and waits for it; false when stopped first.
     bool Call(std::function<void()> call) { return m_ui.Call(std::move(call)); }
     bool Stopped() const { return m_worker.Cancelled(); }
+    // The port's rate.
+    uint32_t Rate() const { return m_requests.Rate(); }
+    // On the job's thread: the line for a quick scan (QuickScan) with the job's own handle.
+    QuickScan::Line Line() { return {m_cmd, m_sender, m_heard}; }
 
     std::function<void(const QString&)> problem;
 

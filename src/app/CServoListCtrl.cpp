@@ -85,6 +85,14 @@ std::vector<uint8_t> CServoListCtrl::Ids() const {
     return ids;
 }
 
+std::vector<std::pair<uint8_t, int>> CServoListCtrl::Entries() const {
+    std::vector<std::pair<uint8_t, int>> entries;
+    for (int row = 0; row < m_table->rowCount(); ++row)
+        entries.emplace_back(static_cast<uint8_t>(m_table->item(row, 0)->text().toInt()),
+                             m_table->item(row, 1)->text().toInt());
+    return entries;
+}
+
 int CServoListCtrl::LastBaud() const {
     int rows = m_table->rowCount();
     return rows == 0 ? 0 : m_table->item(rows - 1, 1)->text().toInt();

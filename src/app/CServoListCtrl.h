@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class QTableWidget;
@@ -28,6 +29,8 @@ public:
     void SetSelectedBaud(int baud);
     // IDs of every entry in list order, each as a byte.
     std::vector<uint8_t> Ids() const;
+    // Every entry's ID and "Baud", in list order.
+    std::vector<std::pair<uint8_t, int>> Entries() const;
     // "Baud" of the last entry, 0 for an empty list.
     int LastBaud() const;
     void SelectFirst();

@@ -21,8 +21,10 @@
 #include "CBootLoaderRestart.h"
 #include "CButtonST.h"
 #include "CDLimit.h"
+#include "CIdAssignDialog.h"
 #include "CMonitorWindow.h"
 #include "CRegisterWindow.h"
+#include "CRegisterWork.h"
 #include "CPageSet.h"
 #include "CReceiveBridge.h"
 #include "CResourceModule.h"
@@ -104,10 +106,17 @@ CVornakDlg::CVornakDlg(QWidget* parent) : CPictureWindow(parent), m_search(m_cmd
     connect(registers, &QAction::triggered, this, &CVornakDlg::OpenRegisters);
     addAction(registers);
     m_c.list->addAction(registers);
+    // Disabled while a search runs and during an upload, as the quick scan is.
+    m_assignIds = new QAction(QStringLiteral("Assign IDs one by one..."), this);
+    m_assignIds->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    connect(m_assignIds, &QAction::triggered, this, &CVornakDlg::OpenIdAssign);
+    addAction(m_assignIds);
+    m_c.list->addAction(m_assignIds);
     QMenu* menu = SystemMenu();
     QAction* first = menu->actions().value(0);
     menu->insertAction(first, monitor);
     menu->insertAction(first, registers);
+    menu->insertAction(first, m_assignIds);
     menu->insertSeparator(first);
 }
 
@@ -131,7 +140,8 @@ CRegisterWindow* CVornakDlg::OpenRegisters() {
                                    [this](uint8_t id) {
                                        m_list->SetSelectedId(id);
                                        m_pages->SelectServo(id);
-                                   }};
+                                   },
+                                   [this] { return m_list->Entries(); }};
         m_registers = new CRegisterWindow(m_cmd, std::move(host), this);
         m_registers->setAttribute(Qt::WA_DeleteOnClose);
         m_registers->SetLineFree(!m_search.Running());
@@ -141,6 +151,16 @@ CRegisterWindow* CVornakDlg::OpenRegisters() {
     m_registers->raise();
     m_registers->activateWindow();
     return m_registers;
+}
+
+CIdAssignDialog* CVornakDlg::OpenIdAssign() {
+    TakeOver();
+    auto* dialog = new CIdAssignDialog(
+        m_cmd, [this] { return m_list->Entries(); }, [this](uint8_t id, int rate) { ListServo(id, rate); }, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setModal(true);
+    dialog->show();
+    return dialog;
 }
 
 void CVornakDlg::SyncRegisters() {
@@ -343,6 +363,7 @@ void CVornakDlg::UploadLockOut(bool enabled) {
     SetPageButtonsEnabled(enabled);
     for (QWidget* control : {m_c.portButton, m_c.clearButton, m_c.searchButton}) control->setEnabled(enabled);
     m_quickScan->setEnabled(enabled);
+    m_assignIds->setEnabled(enabled);
     if (m_registers) m_registers->SetLineFree(enabled);
 }
 
@@ -378,6 +399,7 @@ void CVornakDlg::StartSearch(bool quick) {
     m_c.searchButton->setText(Text(TextPairs::kStop));
     for (QWidget* control : m_c.searchLocked) control->setEnabled(false);
     m_quickScan->setEnabled(false);
+    m_assignIds->setEnabled(false);
     progress->clear();
     bool singleNode = m_c.singleNode->isChecked();
     if (!allRates) {
@@ -402,6 +424,7 @@ void CVornakDlg::StopSearch() {
     m_c.searchButton->setText(Text(TextPairs::kSearch));
     for (QWidget* control : m_c.searchLocked) control->setEnabled(true);
     m_quickScan->setEnabled(true);
+    m_assignIds->setEnabled(true);
 }
 
 void CVornakDlg::QuickScanFinished() {

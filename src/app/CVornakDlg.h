@@ -8,7 +8,6 @@
 
 #include "CPageSet.h"
 #include "CPictureWindow.h"
-#include "CRegisterWork.h"
 #include "CReplyAssembler.h"
 #include "CServoCmd.h"
 #include "CServoSearch.h"
@@ -24,6 +23,8 @@ class CPortControl;
 class CReceiveBridge;
 class CMonitorWindow;
 class CRegisterWindow;
+class CRegisterWork;
+class CIdAssignDialog;
 class CServoListCtrl;
 class QAction;
 class QCheckBox;
@@ -67,6 +68,8 @@ public:
     CMonitorWindow* OpenMonitor();
     // The register table window for the servo selected in the list, opened like the monitor.
     CRegisterWindow* OpenRegisters();
+    // Guided ID assignment, a modal dialog.
+    CIdAssignDialog* OpenIdAssign();
     // The page of that number, built when first asked for; null for no page.
     CPage* PageWidget(int number);
     int CurrentPage() const { return m_pages->Current(); }
@@ -141,6 +144,7 @@ private:
     IServoReceiver* m_savedReceiver = nullptr;
     CServoListCtrl* m_list = nullptr;
     QAction* m_quickScan = nullptr;  // in the servo list's context menu
+    QAction* m_assignIds = nullptr;  // the same
     QPointer<CMonitorWindow> m_monitor;  // deletes itself when closed
     QPointer<CRegisterWindow> m_registers;  // deletes itself when closed
     Controls m_c{};

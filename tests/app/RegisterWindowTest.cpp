@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "CIdAssignDialog.h"
 #include "CRegisterWindow.h"
 #include "CServoListCtrl.h"
 #include "CVornakDlg.h"
@@ -138,7 +139,9 @@ private slots:
         QVERIFY(window);
         for (auto [name, value] : {std::pair{"max_torque", "650"}, {"return_delay_time", "40"}, {"cw_angle_limit", "100"}}) {
             Edit(*window, name, value);
-            QVERIFY2(SimShell::RunUntil([&] { return window->Status().endsWith("kept it"); }, 3000), qPrintable(window->Status()));
+            QVERIFY2(SimShell::RunUntil([&] { return window->Status().startsWith(QString(name) + " = ") &&
+                                                     window->Status().endsWith("kept it"); }, 3000),
+                     qPrintable(window->Status()));
         }
         const std::vector<uint8_t> settings = Eeprom(shell, 1);
         QTemporaryDir dir;
@@ -202,6 +205,63 @@ private slots:
         }
         QVERIFY(shell.bus->Registers(6).has_value());
         QCOMPARE(int(shell.dlg->ServoList().SelectedId()), 6);
+    }
+
+    // A profile from one servo goes to three others picked in the list: each keeps its ID and
+    // is read back, one report row each.
+    void ApplyToSeveralServos() {
+        SimShell shell({"1@1000000", "2@1000000", "3@1000000", "4@1000000"});
+        CRegisterWindow* window = ReadyWindow(shell);
+        QVERIFY(window);
+        for (auto [name, value] : {std::pair{"max_torque", "555"}, {"alarm_led", "5"}}) {
+            Edit(*window, name, value);
+            QVERIFY2(SimShell::RunUntil([&] { return window->Status().startsWith(QString(name) + " = ") &&
+                                                     window->Status().endsWith("kept it"); }, 3000),
+                     qPrintable(window->Status()));
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath("profile.json");
+        window->BackUp(path);
+        QVERIFY2(SimShell::RunUntil([&] { return window->Status().contains("backed up"); }, 3000), qPrintable(window->Status()));
+
+        window->ApplyToServos(path, {2, 3, 4}, {"max_torque", "alarm_led", "id", "baud_rate"});
+        QVERIFY2(SimShell::RunUntil([&] { return window->Status().contains("applied to 3 of 3 servos"); }, 8000),
+                 qPrintable(window->Status()));
+        QTableWidget* report = window->ReportTable();
+        QCOMPARE(report->rowCount(), 3);
+        for (uint8_t id : {2, 3, 4}) {
+            const auto table = shell.bus->Registers(id);
+            QVERIFY(table);
+            QCOMPARE(int(SimTable::Get16(*table, ControlTable::kMaxTorque)), 555);
+            QCOMPARE(int((*table)[ControlTable::kAlarmLed]), 5);
+            QCOMPARE(int((*table)[ControlTable::kId]), int(id));
+            QCOMPARE(report->item(id - 2, 0)->text(), QStringLiteral("ID %1").arg(id));
+            QCOMPARE(report->item(id - 2, 1)->text(), QStringLiteral("applied; every register reads back equal"));
+        }
+    }
+
+    // Guided ID assignment: the one new servo gets the next ID and the rate chosen and is listed;
+    // with it gone from the rate, the next press says no new servo answers.
+    void AssignIdsOneByOne() {
+        SimShell shell({"1@1000000"});
+        shell.Press(1010);  // the port opens at the rate box's 1000000 baud
+        QVERIFY(shell.dlg->Command().IsOpen());
+        CIdAssignDialog* dialog = shell.dlg->OpenIdAssign();
+        dialog->SetTargetRate(57600);
+        dialog->Assign();
+        QVERIFY2(SimShell::RunUntil([&] { return !dialog->Busy() && dialog->Status().startsWith("ID "); }, 5000),
+                 qPrintable(dialog->Status()));
+        QCOMPARE(dialog->Status(), QStringLiteral("ID 1 is now ID 2 at 57600 baud"));
+        QVERIFY(shell.bus->Registers(2).has_value());
+        QCOMPARE(int((*shell.bus->Registers(2))[ControlTable::kBaudRate]), int(ControlTable::BaudToCode(57600)));
+        const auto entries = shell.dlg->ServoList().Entries();
+        QCOMPARE(entries.size(), size_t(1));
+        QCOMPARE(int(entries[0].first), 2);
+        QCOMPARE(entries[0].second, 57600);
+
+        dialog->Assign();
+        QVERIFY2(SimShell::RunUntil([&] { return !dialog->Busy() && dialog->Status().startsWith("No new servo"); }, 5000),
+                 qPrintable(dialog->Status()));
     }
 
     // Live refresh reads again and again while the window is shown, nothing once it is closed,

@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CIdAssignDialog.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "CServoCmd.h"
+#include "ControlTable.h"
+#include "RegisterTable.h"
+#include "SearchPacing.h"
+#include "SettingsRestore.h"
+
+namespace {
+
+QString IdList(const std::set<int>& ids) {
+    QStringList texts;
+    for (int id : ids) texts << QString::number(id);
+    return texts.join(", ");
+}
+
+}  // namespace
+
+CIdAssignDialog::CIdAssignDialog(CServoCmd& cmd, std::function<Entries()> listed,
+                                 std::function<void(uint8_t id, int rate)> add, QWidget* parent)
+    : QDialog(parent), m_cmd(cmd), m_work(cmd, this), m_listed(std::move(listed)), m_add(std::move(add)) {
+    setWindowTitle(QStringLiteral("Assign IDs"));
+    auto* text = new QLabel(QStringLiteral("Connect one new servo at a time, at the port's rate, and press Assign: "
+                                           "it gets the ID below and the rate chosen, and is listed."),
+                            this);
+    text->setWordWrap(true);
+    m_next = new QSpinBox(this);
+    m_next->setRange(2, 253);
+    m_next->setAccessibleName(QStringLiteral("Next ID"));
+    m_rate = new QComboBox(this);
+    m_rate->setAccessibleName(QStringLiteral("Rate for the servos"));
+    for (uint32_t rate : SearchPacing::kRates) m_rate->addItem(QString::number(rate), static_cast<int>(rate));
+    m_assign = new QPushButton(QStringLiteral("&Assign"), this);
+    m_assign->setDefault(true);
+    connect(m_assign, &QPushButton::clicked, this, &CIdAssignDialog::Assign);
+    m_status = new QLabel(this);
+    m_status->setAccessibleName(QStringLiteral("Status"));
+    m_status->setWordWrap(true);
+    m_log = new QListWidget(this);
+    m_log->setAccessibleName(QStringLiteral("Servos given an ID"));
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("&Next ID:"), m_next);
+    form->addRow(QStringLiteral("&Rate:"), m_rate);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(text);
+    layout->addLayout(form);
+    layout->addWidget(m_assign);
+    layout->addWidget(m_status);
+    layout->addWidget(m_log);
+    m_work.problem = [this](const QString& line) { m_status->setText(line); };
+    SetTargetRate(static_cast<int>(m_work.Rate()));
+    SetNextId(NextFree());
+    resize(420, 360);
+}
+
+void CIdAssignDialog::SetNextId(int id) { m_next->setValue(id); }
+
+void CIdAssignDialog::SetTargetRate(int rate) {
+    const int index = m_rate->findData(rate);
+    if (index >= 0) m_rate->setCurrentIndex(index);
+}
+
+QString CIdAssignDialog::Status() const { return m_status->text(); }
+
+int CIdAssignDialog::NextFree() const {
+    std::set<int> used = m_given;
+    for (const auto& [id, rate] : m_listed ? m_listed() : Entries{}) used.insert(id);
+    int id = 2;
+    while (id < 253 && used.count(id)) ++id;
+    return id;
+}
+
+void CIdAssignDialog::Finish(const QString& line, bool ok) {
+    m_status->setText(line);
+    if (ok) m_log->addItem(line);
+    m_assign->setEnabled(true);
+}
+
+void CIdAssignDialog::Assign() {
+    if (m_work.Busy()) return;
+    if (!m_cmd.IsOpen()) {
+        m_status->setText(QStringLiteral("The port is closed: open it at the new servos' rate first."));
+        return;
+    }
+    std::set<int> known = m_given;
+    const auto portRate = static_cast<int>(m_work.Rate());
+    for (const auto& [id, rate] : m_listed ? m_listed() : Entries{})
+        if (rate == portRate) known.insert(id);
+    const int target = m_next->value();
+    const int rate = m_rate->currentData().toInt();
+    m_assign->setEnabled(false);
+    m_status->setText(QStringLiteral("Looking for the new servo at %1 baud...").arg(portRate));
+    m_work.Start([this, known, target, rate](CServoRequests& requests, const CServoRequests::Report& report) {
+        const auto portRate = requests.Rate();
+        QuickScan::Line line = m_work.Line();
+        std::set<int> answered, suspects, twice;
+        {
+            // The scan's pings go as fast as the line takes them, as in the quick scan.
+            struct Unpaced {
+                CServoCmd& cmd;
+                explicit Unpaced(CServoCmd& port) : cmd(port) { cmd.SetPaced(false); }
+                ~Unpaced() { cmd.SetPaced(true); }
+            } unpaced(m_cmd);
+            QuickScan::FastPass(line, portRate, QuickScan::Range{}, answered, suspects);
+            for (int id : suspects)
+                if (QuickScan::SecondLook(line, static_cast<uint8_t>(id), portRate).duplicate) twice.insert(id);
+        }
+        if (m_work.Stopped()) return;
+        std::set<int> fresh;
+        for (int id : answered)
+            if (!known.count(id)) fresh.insert(id);
+        auto finish = [this](QString text, bool ok = false) {
+            m_work.Post([this, text, ok] { Finish(text, ok); });
+        };
+        if (!twice.empty())
+            return finish(QStringLiteral("Two servos answer at ID %1: the new one has an ID in use. Connect it "
+                                         "alone and press Assign again.")
+                              .arg(IdList(twice)));
+        if (fresh.empty())
+            return finish(QStringLiteral("No new servo answers at %1 baud. Is it connected, and at this rate?")
+                              .arg(portRate));
+        if (fresh.size() > 1)
+            return finish(QStringLiteral("More than one new servo answers (IDs %1): connect one at a time.")
+                              .arg(IdList(fresh)));
+        const auto found = static_cast<uint8_t>(*fresh.begin());
+        if (target != found && answered.count(target))
+            return finish(QStringLiteral("ID %1 answers already: choose another ID.").arg(target));
+        auto settings = SettingsRestore::Read(requests, found, report);
+        if (!settings) return finish(QStringLiteral("ID %1 did not answer its reads: nothing written.").arg(found));
+        const bool returnAll = settings->registers.at("status_return_level") == ControlTable::kReturnAll;
+        const auto code = ControlTable::BaudToCode(static_cast<uint32_t>(rate));
+        if ((target != found &&
+             !requests.WriteRegister(found, *RegisterTable::ByName("id"), target, returnAll, report)) ||
+            (settings->registers.at("baud_rate") != code &&
+             !requests.WriteRegister(static_cast<uint8_t>(target), *RegisterTable::ByName("baud_rate"), code,
+                                     returnAll, report)))
+            return finish(QStringLiteral("The write to ID %1 was not answered: check the servo and try again.")
+                              .arg(found));
+        m_work.Post([this, found, target, rate] {
+            m_given.insert(target);
+            if (m_add) m_add(static_cast<uint8_t>(target), rate);
+            Finish(QStringLiteral("ID %1 is now ID %2 at %3 baud").arg(found).arg(target).arg(rate), true);
+            SetNextId(NextFree());
+        });
+    });
+}
