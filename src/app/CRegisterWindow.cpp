@@ -80,8 +80,10 @@ void CRegisterWindow::Build() {
         }
     }
     m_filling = false;
+    m_table->setWordWrap(false);
     m_table->resizeColumnsToContents();
-    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setColumnWidth(kRaw, 70);
+    m_table->horizontalHeader()->setSectionResizeMode(kDecoded, QHeaderView::Stretch);
     m_table->setCurrentCell(0, kRaw);
     connect(m_table, &QTableWidget::itemChanged, this, &CRegisterWindow::OnItemChanged);
 

@@ -44,7 +44,7 @@ def expected_files(source):
     files |= {f"share/applications/{entry}" for entry in DESKTOP_ENTRIES}
     files |= {f"share/icons/hicolor/{n}x{n}/apps/vornak.png" for n in ICON_SIZES}
     files |= {f"share/vornak/help/{f.name}" for f in (source / "help").iterdir()
-              if f.suffix in (".html", ".css")}
+              if f.suffix in (".html", ".css", ".png")}
     files |= {f"share/vornak/firmware/{f.name}"
               for f in (source / "firmware/samples").glob("*.bin")}
     return files

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // vornak-shot: renders Vornak's main window off screen into a PNG, for the README and for
 // checking the look without a display.
-//   vornak-shot OUT.png [--page N] [--click ID ...] [--chinese] [--live] [--monitor]
+//   vornak-shot OUT.png [--page N] [--click ID ...] [--chinese] [--live] [--monitor] [--registers]
 // --page shows page N (1 Control, 2 Demo, 3 Limit, 4 Curve, 6 Download, 7 Version);
 // --click presses the shown page's button ID (as many times as given, in order; 1.5 s each), for
 // example a Run or Query button;
@@ -10,7 +10,9 @@
 // and waits for the live values before it renders; with --page 4 it draws all four curves of
 // servo 1 while it moves back and forth;
 // --monitor opens the packet monitor first (so that it sees the search and the page's requests)
-// and renders it instead of the main window.
+// and renders it instead of the main window;
+// --registers (with --live) renders the register table of servo 1 after a backup, a factory
+// reset and a restore of its settings.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QEventLoop>
@@ -18,12 +20,14 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 
 #include "CDControl.h"
 #include "CDPanel.h"
 #include "CMonitorWindow.h"
+#include "CRegisterWindow.h"
 #include "CPanel.h"
 #include "CResourceModule.h"
 #include "CServoListCtrl.h"
@@ -69,6 +73,24 @@ void DrawCurves(CVornakDlg& dialog) {
     QApplication::sendEvent(page->Plot(), &press);
 }
 
+// Servo 1's settings changed, backed up, reset to the factory's and restored from the backup, in
+// its register table.
+QWidget* RestoreSettings(CVornakDlg& dialog) {
+    CRegisterWindow* window = dialog.OpenRegisters();
+    dialog.Command().SendPacket(1, ServoPacket::kWrite, {14, 0xBC, 0x02});  // max_torque 700
+    dialog.Command().SendPacket(1, ServoPacket::kWrite, {5, 20});           // return delay 40 us
+    Run(500);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("servo1.json"));
+    window->BackUp(path);
+    Run(800);
+    dialog.Command().SendPacket(1, ServoPacket::kReset, {});
+    Run(500);
+    window->Restore(path);
+    Run(2000);
+    return window;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -82,6 +104,7 @@ int main(int argc, char* argv[]) {
     parser.addOption({QStringLiteral("chinese"), QStringLiteral("Use the program's own resources")});
     parser.addOption({QStringLiteral("live"), QStringLiteral("Show a moving servo of a simulated bus")});
     parser.addOption({QStringLiteral("monitor"), QStringLiteral("Render the packet monitor, open from the start")});
+    parser.addOption({QStringLiteral("registers"), QStringLiteral("With --live: render the register table after a restore")});
     parser.addHelpOption();
     parser.process(app);
     if (parser.positionalArguments().size() != 1) parser.showHelp(2);
@@ -102,6 +125,7 @@ int main(int argc, char* argv[]) {
     const int pageNumber = parser.value(QStringLiteral("page")).toInt();
     dialog.SwitchPage(pageNumber);
     if (live && pageNumber == CVornakDlg::kCurve) DrawCurves(dialog);
+    if (live && parser.isSet(QStringLiteral("registers"))) shown = RestoreSettings(dialog);
     for (const QString& id : parser.values(QStringLiteral("click"))) {
         CPage* page = dialog.PageWidget(pageNumber);
         auto* button = page ? page->Ctl<QAbstractButton>(id.toInt()) : nullptr;
