@@ -270,6 +270,13 @@ void CRegisterWindow::OnItemChanged(QTableWidgetItem* item) {
     SetStatus(QStringLiteral("Writing %1 = %2...").arg(Text(reg.name)).arg(*value));
     m_work.Start([this, id, &reg, value = *value, returnAll](CServoRequests& requests,
                                                              const CServoRequests::Report& report) {
+        if (reg.address == ControlTable::kId && value != id && requests.IdTaken(static_cast<uint8_t>(value))) {
+            m_work.Post([this, value] {
+                SetStatus(QStringLiteral("ID %1 already answers: two servos would share it; the ID was not written")
+                              .arg(value));
+            });
+            return;
+        }
         if (!requests.WriteRegister(id, reg, value, returnAll, report)) return;
         uint8_t now = id;
         if (reg.address == ControlTable::kId) {

@@ -131,6 +131,18 @@ private slots:
         QCOMPARE(Raw(*window, "max_torque"), QStringLiteral("700"));
     }
 
+    // An ID another servo answers to is not written.
+    void AnIdInUseIsRefused() {
+        SimShell shell({"1@1000000", "2@1000000"});
+        CRegisterWindow* window = ReadyWindow(shell);
+        QVERIFY(window);
+        Edit(*window, "id", "2");
+        QVERIFY2(SimShell::RunUntil([&] { return window->Status().contains("already answers"); }, 3000),
+                 qPrintable(window->Status()));
+        QCOMPARE(Count(shell, "→ 1 WRITE"), 0);
+        QCOMPARE(int((*shell.bus->Registers(1))[ControlTable::kId]), 1);
+    }
+
     // Back up, a factory reset, restore: every register as it was, and the window says which
     // values it changed back. A file that is not a backup writes nothing.
     void BackUpResetRestore() {
