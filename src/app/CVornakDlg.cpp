@@ -155,12 +155,14 @@ CRegisterWindow* CVornakDlg::OpenRegisters() {
 
 CIdAssignDialog* CVornakDlg::OpenIdAssign() {
     TakeOver();
-    auto* dialog = new CIdAssignDialog(
-        m_cmd, [this] { return m_list->Entries(); }, [this](uint8_t id, int rate) { ListServo(id, rate); }, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setModal(true);
-    dialog->show();
-    return dialog;
+    if (!m_idAssign) {
+        m_idAssign = new CIdAssignDialog(
+            m_cmd, [this] { return m_list->Entries(); }, [this](uint8_t id, int rate) { ListServo(id, rate); }, this);
+        m_idAssign->setAttribute(Qt::WA_DeleteOnClose);
+        m_idAssign->setModal(true);
+    }
+    m_idAssign->show();
+    return m_idAssign;
 }
 
 void CVornakDlg::SyncRegisters() {
@@ -171,6 +173,7 @@ void CVornakDlg::SyncRegisters() {
 CVornakDlg::~CVornakDlg() {
     delete m_monitor;  // it taps the port
     delete m_registers;  // it listens to the port and asks on it
+    delete m_idAssign;   // the same
     m_settingsWork.reset();  // the same, for the Download page, which it answers
     m_search.Cancel();
     // What the shown page runs stops as when another page is shown, and its last packets (a

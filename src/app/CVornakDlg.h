@@ -147,6 +147,7 @@ private:
     QAction* m_assignIds = nullptr;  // the same
     QPointer<CMonitorWindow> m_monitor;  // deletes itself when closed
     QPointer<CRegisterWindow> m_registers;  // deletes itself when closed
+    QPointer<CIdAssignDialog> m_idAssign;   // the same
     Controls m_c{};
     CUiInvoker m_ui{this};
     CServoSearch m_search;

@@ -1,16 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
-#include <QLabel>
-#include <QListWidget>
+#include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "CIdAssignDialog.h"
+#include "CPage.h"
 #include "CRegisterWindow.h"
 #include "CServoListCtrl.h"
 #include "CVornakDlg.h"
@@ -113,6 +112,12 @@ private slots:
             QCOMPARE(Raw(*window, reg.name.data()), QString::number(value));
         }
         QCOMPARE(window->Table()->item(Row("baud_rate"), CRegisterWindow::kDecoded)->text(), QStringLiteral("1000000 baud"));
+        // What the Control page shows of the same servo.
+        CPage* control = shell.dlg->PageWidget(CVornakDlg::kControl);
+        QVERIFY(SimShell::RunUntil([&] { return !control->Ctl<QLineEdit>(1039)->text().isEmpty(); }, 3000));
+        QCOMPARE(control->Ctl<QLineEdit>(1039)->text(), Raw(*window, "return_delay_time"));
+        QCOMPARE(control->Ctl<QComboBox>(1038)->currentText(),
+                 window->Table()->item(Row("status_return_level"), CRegisterWindow::kDecoded)->text());
 
         const int polls = Count(shell, "→ 1 READ 36 8");
         Edit(*window, "max_torque", "700");
@@ -219,8 +224,8 @@ private slots:
         QCOMPARE(int(shell.dlg->ServoList().SelectedId()), 6);
     }
 
-    // A profile from one servo goes to three others picked in the list: each keeps its ID and
-    // is read back, one report row each.
+    // A profile from one servo goes to all four on the bus: each keeps its ID and is read back,
+    // one report row each.
     void ApplyToSeveralServos() {
         SimShell shell({"1@1000000", "2@1000000", "3@1000000", "4@1000000"});
         CRegisterWindow* window = ReadyWindow(shell);
@@ -236,19 +241,19 @@ private slots:
         window->BackUp(path);
         QVERIFY2(SimShell::RunUntil([&] { return window->Status().contains("backed up"); }, 3000), qPrintable(window->Status()));
 
-        window->ApplyToServos(path, {2, 3, 4}, {"max_torque", "alarm_led", "id", "baud_rate"});
-        QVERIFY2(SimShell::RunUntil([&] { return window->Status().contains("applied to 3 of 3 servos"); }, 8000),
+        window->ApplyToServos(path, {1, 2, 3, 4}, {"max_torque", "alarm_led", "id", "baud_rate"});
+        QVERIFY2(SimShell::RunUntil([&] { return window->Status().contains("applied to 4 of 4 servos"); }, 8000),
                  qPrintable(window->Status()));
         QTableWidget* report = window->ReportTable();
-        QCOMPARE(report->rowCount(), 3);
-        for (uint8_t id : {2, 3, 4}) {
+        QCOMPARE(report->rowCount(), 4);
+        for (uint8_t id : {1, 2, 3, 4}) {
             const auto table = shell.bus->Registers(id);
             QVERIFY(table);
             QCOMPARE(int(SimTable::Get16(*table, ControlTable::kMaxTorque)), 555);
             QCOMPARE(int((*table)[ControlTable::kAlarmLed]), 5);
             QCOMPARE(int((*table)[ControlTable::kId]), int(id));
-            QCOMPARE(report->item(id - 2, 0)->text(), QStringLiteral("ID %1").arg(id));
-            QCOMPARE(report->item(id - 2, 1)->text(), QStringLiteral("applied; every register reads back equal"));
+            QCOMPARE(report->item(id - 1, 0)->text(), QStringLiteral("ID %1").arg(id));
+            QCOMPARE(report->item(id - 1, 1)->text(), QStringLiteral("applied; every register reads back equal"));
         }
     }
 
