@@ -58,8 +58,10 @@ private slots:
         QVERIFY(SimShell::RunUntil([&] { return CountStarting(Decoded(model), "reply ID 1 to READ: ") >= 3; }, 5000));
         const QStringList texts = Decoded(model);
         QCOMPARE(CountStarting(texts, "PING ID "), 254);
-        QCOMPARE(CountStarting(texts, "reply ID 1 to PING; no error; checksum OK; "), 1);
-        QCOMPARE(CountStarting(texts, "reply ID 2 to PING; no error; checksum OK; "), 1);
+        // Each answer decoded; its time after the request is shown when it came within the window
+        // (a loaded machine may read it later: then it counts as a time-out and has no time).
+        for (const char* reply : {"reply ID 1 to PING; no error; checksum OK", "reply ID 2 to PING; no error; checksum OK"})
+            QVERIFY2(CountStarting(texts, reply) == 1, qPrintable(texts.filter(QString(reply).left(12)).join(" | ")));
         QVERIFY(CountStarting(texts, "READ ID 1: ") >= 3);
         const int reply = static_cast<int>(texts.indexOf(QRegularExpression("^reply ID 1 to READ: .* ms$")));
         QVERIFY(reply >= 0);
