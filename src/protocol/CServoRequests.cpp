@@ -137,10 +137,12 @@ bool CServoRequests::IdTaken(uint8_t id) {
     m_heard.Listen();
     m_sender.SendPacket(id, ServoPacket::kPing, {});
     WaitUntilSent(kSendLimit);
-    m_heard.WaitQuiet(ControlTable::LineTime(Rate(), 4) + 1ms, Clock::now() + Wait(kFrame, kFrame));
-    const CAnswerCollector::Heard heard = m_heard.Take();
-    if (m_takenLens.empty()) return heard.bytes > 0;
-    // Beside a page, whose servos answer too: an answer from id, or two colliding.
-    return heard.strayBytes > 0 || std::any_of(heard.answers.begin(), heard.answers.end(),
-                                               [id](const Answer& answer) { return answer.id == id; });
+    const auto deadline = Clock::now() + Wait(kFrame, kFrame);
+    if (m_takenLens.empty()) {
+        m_heard.WaitQuiet(ControlTable::LineTime(Rate(), 4) + 1ms, deadline);
+        return m_heard.Take().bytes > 0;
+    }
+    // Beside a page, whose servos answer too (a quiet line says nothing): the answer of id, or
+    // bytes of two colliding, within the whole window.
+    return m_heard.WaitFor(id, deadline, 0) || m_heard.Take().strayBytes > 0;
 }

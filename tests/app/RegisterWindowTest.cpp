@@ -157,7 +157,7 @@ private slots:
         for (auto [name, value] : {std::pair{"max_torque", "650"}, {"return_delay_time", "40"}, {"cw_angle_limit", "100"}}) {
             Edit(*window, name, value);
             QVERIFY2(SimShell::RunUntil([&] { return window->Status().startsWith(QString(name) + " = ") &&
-                                                     window->Status().endsWith("kept it"); }, 3000),
+                                                     window->Status().endsWith("kept it") && !window->Busy(); }, 3000),
                      qPrintable(window->Status()));
         }
         const std::vector<uint8_t> settings = Eeprom(shell, 1);
@@ -233,7 +233,7 @@ private slots:
         for (auto [name, value] : {std::pair{"max_torque", "555"}, {"alarm_led", "5"}}) {
             Edit(*window, name, value);
             QVERIFY2(SimShell::RunUntil([&] { return window->Status().startsWith(QString(name) + " = ") &&
-                                                     window->Status().endsWith("kept it"); }, 3000),
+                                                     window->Status().endsWith("kept it") && !window->Busy(); }, 3000),
                      qPrintable(window->Status()));
         }
         QTemporaryDir dir;
