@@ -31,6 +31,7 @@
 #include "CMonitorWindow.h"
 #include "CPanel.h"
 #include "CPacketMonitor.h"
+#include "CToolWindows.h"
 #include "CVornakDlg.h"
 #include "PtyWindow.h"
 #include "ServoPacket.h"
@@ -66,7 +67,7 @@ std::vector<uint8_t> StatusReply(int i) {
 
 void SaturatedLine() {
     PtyWindow window;
-    CMonitorWindow* monitor = window.dlg.OpenMonitor();
+    CMonitorWindow* monitor = window.dlg.Tools().OpenMonitor();
     BenchTime::Run(300);
     StallMeter stalls;
     constexpr int kSeconds = 10;
@@ -101,7 +102,7 @@ void SearchThenDraw() {
     SimProcess sim("vornak-bench-monitor", {"1@1000000"});
     CVornakDlg dlg;
     dlg.show();
-    CMonitorWindow* monitor = dlg.OpenMonitor();
+    CMonitorWindow* monitor = dlg.Tools().OpenMonitor();
     StallMeter stalls;
     dlg.Ctl<QCheckBox>(1031)->setChecked(false);
     dlg.Ctl<QRadioButton>(1006)->setChecked(true);

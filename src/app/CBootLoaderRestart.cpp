@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CBootLoaderRestart.h"
 
-#include <QComboBox>
 #include <QTimer>
 
 #include "BootLoader.h"
@@ -20,8 +19,8 @@ constexpr auto kTakenLimit = BootLoader::kTakenLimit;
 
 }  // namespace
 
-CBootLoaderRestart::CBootLoaderRestart(CServoCmd& cmd, CPortControl& port, QComboBox* rateBox, QObject* parent)
-    : QObject(parent), m_cmd(cmd), m_port(port), m_rateBox(rateBox) {}
+CBootLoaderRestart::CBootLoaderRestart(CServoCmd& cmd, CPortControl& port, QObject* parent)
+    : QObject(parent), m_cmd(cmd), m_port(port) {}
 
 void CBootLoaderRestart::ClosePort() {
     if (m_cmd.IsOpen()) m_port.SetButton(TextPairs::kOpen);
@@ -39,7 +38,7 @@ bool CBootLoaderRestart::OpenAt(int rate) {
 void CBootLoaderRestart::Start(uint8_t id, int rate, std::function<void()> reopened) {
     ClosePort();
     if (!OpenAt(rate)) return;
-    m_rateBox->setEditText(QString::number(1000000));
+    m_port.ShowRate(1000000);
     const uint64_t session = m_cmd.Session();
     QTimer::singleShot(kBootPacketDelay, this, [=, this] {
         if (m_cmd.Session() != session || !m_cmd.IsOpen()) return;
@@ -53,7 +52,7 @@ void CBootLoaderRestart::Start(uint8_t id, int rate, std::function<void()> reope
                 ClosePort();
                 if (!OpenAt(kBootLoaderRate)) return;
                 m_port.SetButton(TextPairs::kClose);
-                m_rateBox->setEditText(QString::number(kBootLoaderRate));
+                m_port.ShowRate(kBootLoaderRate);
                 if (reopened) reopened();
             });
         });

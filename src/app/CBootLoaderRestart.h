@@ -8,7 +8,6 @@
 
 class CPortControl;
 class CServoCmd;
-class QComboBox;
 
 // Restarts a servo into its boot loader: opens the port at the servo's rate, sends the boot packet
 // once the writer has started, and reopens the port at the boot loader's 9600 baud once the packet
@@ -16,8 +15,8 @@ class QComboBox;
 // reopened by the user in between ends the restart.
 class CBootLoaderRestart : public QObject {
 public:
-    // rateBox shows the rate the port is open at.
-    CBootLoaderRestart(CServoCmd& cmd, CPortControl& port, QComboBox* rateBox, QObject* parent);
+    // The port control's rate box shows the rate the port is open at.
+    CBootLoaderRestart(CServoCmd& cmd, CPortControl& port, QObject* parent);
 
     // Calls reopened once the port is open at 9600 baud.
     void Start(uint8_t id, int rate, std::function<void()> reopened);
@@ -31,5 +30,4 @@ private:
 
     CServoCmd& m_cmd;
     CPortControl& m_port;
-    QComboBox* m_rateBox;
 };

@@ -25,9 +25,8 @@ QString IdList(const std::set<int>& ids) {
 
 }  // namespace
 
-CIdAssignDialog::CIdAssignDialog(CServoCmd& cmd, std::function<Entries()> listed,
-                                 std::function<void(uint8_t id, int rate)> add, QWidget* parent)
-    : QDialog(parent), m_cmd(cmd), m_work(cmd, this), m_listed(std::move(listed)), m_add(std::move(add)) {
+CIdAssignDialog::CIdAssignDialog(CServoCmd& cmd, IToolHost& host, QWidget* parent)
+    : QDialog(parent), m_cmd(cmd), m_work(cmd, this), m_host(host) {
     setWindowTitle(QStringLiteral("Assign IDs"));
     auto* text = new QLabel(QStringLiteral("Connect one new servo at a time, at the port's rate, and press Assign: "
                                            "it gets the ID below and the rate chosen, and is listed."),
@@ -73,7 +72,7 @@ QString CIdAssignDialog::Status() const { return m_status->text(); }
 
 int CIdAssignDialog::NextFree() const {
     std::set<int> used = m_given;
-    for (const auto& [id, rate] : m_listed ? m_listed() : Entries{}) used.insert(id);
+    for (const auto& [id, rate] : m_host.ListedServos()) used.insert(id);
     int id = 2;
     while (id < 253 && used.count(id)) ++id;
     return id;
@@ -93,7 +92,7 @@ void CIdAssignDialog::Assign() {
     }
     std::set<int> known = m_given;
     const auto portRate = static_cast<int>(m_work.Rate());
-    for (const auto& [id, rate] : m_listed ? m_listed() : Entries{})
+    for (const auto& [id, rate] : m_host.ListedServos())
         if (rate == portRate) known.insert(id);
     const int target = m_next->value();
     const int rate = m_rate->currentData().toInt();
@@ -147,7 +146,7 @@ void CIdAssignDialog::Assign() {
                               .arg(found));
         m_work.Post([this, found, target, rate] {
             m_given.insert(target);
-            if (m_add) m_add(static_cast<uint8_t>(target), rate);
+            m_host.ListServo(target, rate);
             Finish(QStringLiteral("ID %1 is now ID %2 at %3 baud").arg(found).arg(target).arg(rate), true);
             SetNextId(NextFree());
         });

@@ -2,12 +2,10 @@
 #pragma once
 
 #include <QDialog>
-#include <functional>
 #include <set>
-#include <utility>
-#include <vector>
 
 #include "CRegisterWork.h"
+#include "IToolHost.h"
 
 class QComboBox;
 class QLabel;
@@ -26,10 +24,8 @@ class QSpinBox;
 class CIdAssignDialog : public QDialog {
     Q_OBJECT
 public:
-    using Entries = std::vector<std::pair<uint8_t, int>>;
-    // listed: the main window's list (ID, rate); add: lists a servo given an ID here.
-    CIdAssignDialog(CServoCmd& cmd, std::function<Entries()> listed, std::function<void(uint8_t id, int rate)> add,
-                    QWidget* parent);
+    // host: the main window, whose list says which servos are known and takes those given an ID.
+    CIdAssignDialog(CServoCmd& cmd, IToolHost& host, QWidget* parent);
 
     // Finds the new servo and gives it the box's ID and the chosen rate.
     void Assign();
@@ -46,8 +42,7 @@ private:
 
     CServoCmd& m_cmd;
     CRegisterWork m_work;
-    std::function<Entries()> m_listed;
-    std::function<void(uint8_t, int)> m_add;
+    IToolHost& m_host;
     std::set<int> m_given;  // IDs given here
     QSpinBox* m_next = nullptr;
     QComboBox* m_rate = nullptr;

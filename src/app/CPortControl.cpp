@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CPortControl.h"
 
+#include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QToolTip>
 #include <cerrno>
 
+#include "BoxText.h"
 #include "CResourceModule.h"
 #include "CServoCmd.h"
 #include "PortBoxChoice.h"
@@ -20,17 +24,20 @@ constexpr CTextPair kPortLost{"The serial port was lost: %1", "串口已断开�
 
 }  // namespace
 
-CPortControl::CPortControl(CServoCmd& cmd, QLineEdit* box, QPushButton* button, QLabel* lamp)
+CPortControl::CPortControl(CServoCmd& cmd, QLineEdit* box, QPushButton* button, QLabel* lamp, QComboBox* rateBox)
     : m_cmd(cmd),
       m_box(box),
       m_button(button),
       m_lamp(lamp),
+      m_rateBox(rateBox),
       m_openLamp(CResourceModule::Current().LoadIcon(kOpenLampIcon)),
       m_closedLamp(CResourceModule::Current().LoadIcon(kClosedLampIcon)),
       m_lostBell(std::make_unique<CUiDoorbell>([this] { OnLost(); })) {
     m_box->setAccessibleDescription(QStringLiteral("A port number (COM n) or a device path"));
     SetLamp(false);
     m_cmd.SetLostWake([bell = m_lostBell.get()] { bell->Ring(); });
+    connect(m_button, &QPushButton::clicked, this, &CPortControl::OnButton);
+    m_box->installEventFilter(this);
 }
 
 CPortControl::~CPortControl() { m_cmd.SetLostWake(nullptr); }
@@ -49,7 +56,11 @@ void CPortControl::OnLost() {
 
 bool CPortControl::TakeOver() {
     const auto choice = PortBoxChoice::FromText(m_box->text());
-    if (!choice) return false;
+    if (!choice) {
+        QMessageBox::warning(m_box->window(), m_box->window()->windowTitle(), QStringLiteral("请输入一个整数。"));
+        m_box->setFocus();
+        return false;
+    }
     if (choice->path.isEmpty()) m_number = choice->number;
     m_path = choice->path;
     return true;
@@ -76,9 +87,31 @@ void CPortControl::CloseIfOpen() {
     m_cmd.Close();
 }
 
-void CPortControl::OnButton(int rate) {
+bool CPortControl::Reopen(int rate) {
+    ShowRate(rate);
+    CloseIfOpen();
+    return Open(rate);
+}
+
+bool CPortControl::OpenAt(int rate) {
+    if (m_cmd.IsOpen() && static_cast<int>(m_cmd.BaudRate()) == rate) return true;
+    return Reopen(rate);
+}
+
+int CPortControl::BoxRate() const { return BoxText::Int(m_rateBox->currentText()).value_or(0); }
+
+void CPortControl::ShowRate(int rate) { m_rateBox->setEditText(QString::number(rate)); }
+
+bool CPortControl::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::ToolTip || watched != m_box) return false;
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), Tip(), m_box);
+    return true;
+}
+
+void CPortControl::OnButton() {
+    TakeOver();
     if (TextPairs::Matches(m_button->text(), TextPairs::kOpen)) {
-        bool opened = Open(rate);
+        bool opened = Open(BoxRate());
         if (opened) SetButton(TextPairs::kClose);
         m_button->setToolTip(opened ? QString() : QString::fromStdString(m_cmd.LastError()));
         if (!opened) ShowOpenFailure(QStringLiteral("Failed to open serial port"));

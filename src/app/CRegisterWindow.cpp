@@ -37,8 +37,8 @@ int RowOf(const Register& reg) { return static_cast<int>(&reg - RegisterTable::k
 
 }  // namespace
 
-CRegisterWindow::CRegisterWindow(CServoCmd& cmd, Host host, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_work(cmd, this), m_host(std::move(host)) {
+CRegisterWindow::CRegisterWindow(CServoCmd& cmd, IToolHost& host, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_work(cmd, this), m_host(host) {
     setWindowTitle(QStringLiteral("Register table"));
     Build();
     m_work.problem = [this](const QString& text) { SetStatus(text); };
@@ -283,7 +283,7 @@ void CRegisterWindow::OnItemChanged(QTableWidgetItem* item) {
             now = static_cast<uint8_t>(value);
             m_work.Post([this, now] {
                 m_id = now;
-                if (m_host.renamed) m_host.renamed(now);
+                m_host.SelectedServoRenamed(now);
                 UpdateEnabled();
             });
         }
@@ -291,7 +291,7 @@ void CRegisterWindow::OnItemChanged(QTableWidgetItem* item) {
             requests.WaitUntilSent(std::chrono::seconds(1));
             const int rate = static_cast<int>(*ControlTable::CodeToBaud(static_cast<uint8_t>(value)));
             bool open = false;
-            if (!m_work.Call([&] { open = m_host.reopen && m_host.reopen(rate); }) || !open) return;
+            if (!m_work.Call([&] { open = m_host.SelectedServoRerated(rate); }) || !open) return;
         }
         auto bytes = ReadTable(requests, now, report);
         if (!bytes) return;
@@ -370,7 +370,7 @@ void CRegisterWindow::Restore(const QString& path) {
             m_work.Start([this, id, path, backup, only](CServoRequests& requests, const CServoRequests::Report& report) {
                 const SettingsRestore::Reopen reopen = [this](uint32_t rate, std::string* why) {
                     bool open = false;
-                    if (m_work.Call([&] { open = m_host.reopen && m_host.reopen(static_cast<int>(rate)); }) && open)
+                    if (m_work.Call([&] { open = m_host.SelectedServoRerated(static_cast<int>(rate)); }) && open)
                         return true;
                     *why = "the port did not open at " + std::to_string(rate) + " baud";
                     return false;
@@ -382,7 +382,7 @@ void CRegisterWindow::Restore(const QString& path) {
                 m_work.Post([this, id, path, outcome = std::move(outcome), bytes = std::move(bytes)] {
                     if (outcome.id != id) {
                         m_id = outcome.id;
-                        if (m_host.renamed) m_host.renamed(outcome.id);
+                        m_host.SelectedServoRenamed(outcome.id);
                         UpdateEnabled();
                     }
                     if (bytes) ShowTable(*bytes);
@@ -511,7 +511,7 @@ void CRegisterWindow::OnApplyButton() {
     auto* servos = new QListWidget(&dialog);
     servos->setAccessibleName(QStringLiteral("Servos"));
     const auto rate = static_cast<int>(m_work.Rate());
-    for (const auto& [id, baud] : m_host.servos ? m_host.servos() : std::vector<std::pair<uint8_t, int>>{}) {
+    for (const auto& [id, baud] : m_host.ListedServos()) {
         if (baud != rate) continue;
         auto* item = new QListWidgetItem(QStringLiteral("ID %1").arg(id), servos);
         item->setData(Qt::UserRole, id);

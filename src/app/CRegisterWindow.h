@@ -3,12 +3,12 @@
 
 #include <QTimer>
 #include <QWidget>
-#include <functional>
 #include <optional>
 #include <vector>
 
 #include "BackupFile.h"
 #include "CRegisterWork.h"
+#include "IToolHost.h"
 #include "SettingsRestore.h"
 
 class CServoCmd;
@@ -39,16 +39,9 @@ public:
     enum Column { kAddress, kName, kSize, kMemory, kAccess, kRaw, kDecoded, kRange, kColumns };
     static constexpr int kRefreshMs = 100;
 
-    // What the window needs of the main window: re-rating the port for the selected servo (after
-    // a restore changed its rate; false when the port did not open) and taking a new ID into the
-    // list.
-    struct Host {
-        std::function<bool(int rate)> reopen;
-        std::function<void(uint8_t id)> renamed;
-        std::function<std::vector<std::pair<uint8_t, int>>()> servos;  // the list: ID and rate
-    };
-
-    CRegisterWindow(CServoCmd& cmd, Host host, QWidget* parent = nullptr);
+    // host: the main window (re-rating the port after a restore changed the rate, a new ID into the
+    // list, the servos listed).
+    CRegisterWindow(CServoCmd& cmd, IToolHost& host, QWidget* parent = nullptr);
     ~CRegisterWindow() override;
 
     // The servo to work on; none: no servo selected. Ends what runs for the servo before.
@@ -96,7 +89,7 @@ private:
     void ShowRestore(const SettingsRestore::Outcome& outcome, const QString& path);
 
     CRegisterWork m_work;
-    Host m_host;
+    IToolHost& m_host;
     std::optional<uint8_t> m_id;
     std::optional<std::vector<uint8_t>> m_bytes;  // the table as last read
     bool m_lineFree = true;

@@ -4,32 +4,26 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
-#include <QToolTip>
 #include <chrono>
 #include <utility>
 
-#include "BoxText.h"
 #include "CBootLoaderRestart.h"
 #include "CButtonST.h"
 #include "CDLimit.h"
-#include "CIdAssignDialog.h"
-#include "CMonitorWindow.h"
-#include "CRegisterWindow.h"
-#include "CRegisterWork.h"
+#include "CFirmwareSettings.h"
 #include "CPageSet.h"
 #include "CReceiveBridge.h"
 #include "CResourceModule.h"
 #include "CPortControl.h"
 #include "CServoListCtrl.h"
+#include "CToolWindows.h"
 #include "ServoReplies.h"
 #include "SyncWrite.h"
 #include "TextPairs.h"
@@ -62,7 +56,9 @@ CVornakDlg::CVornakDlg(QWidget* parent) : CPictureWindow(parent), m_search(m_cmd
     const auto& module = CResourceModule::Current();
     m_bridge = std::make_unique<CReceiveBridge>(m_cmd);
     ServoReplies::Bind(m_assembler, ServoReplies::kSearch, ServoReplies::Reply::Ping,
-                       [this](const CReplyAssembler::Body& body) { OnPingReply(body); });
+                       [this](const CReplyAssembler::Body& body) {
+                           if (!m_search.Stopped()) AddServo(body[0]);
+                       });
 
     if (QWidget* form = module.LoadTemplate(kTemplate, this)) {
         form->move(0, 0);
@@ -76,105 +72,27 @@ CVornakDlg::CVornakDlg(QWidget* parent) : CPictureWindow(parent), m_search(m_cmd
     m_pages->Switch(kControl);  // only the Control page is built at start
     m_c.singleNode->setChecked(true);
     m_c.rateBox->setCurrentIndex(0);
-    m_port = std::make_unique<CPortControl>(m_cmd, m_c.portBox, m_c.portButton, m_c.lamp);
-    m_restart = new CBootLoaderRestart(m_cmd, *m_port, m_c.rateBox, this);
+    m_port = std::make_unique<CPortControl>(m_cmd, m_c.portBox, m_c.portButton, m_c.lamp, m_c.rateBox);
+    m_restart = new CBootLoaderRestart(m_cmd, *m_port, this);
     LoadPicture(kPicture);
     SetUpButtons();
     m_list = new CServoListCtrl(m_c.list);
     m_c.progress->setUniformItemSizes(true);  // thousands of lines stay cheap to add
     connect(m_list, &CServoListCtrl::Clicked, this, &CVornakDlg::OnListClick);
     // Every ID at every rate with the quick scan's timing, into the same list; the Search button
-    // keeps the search's own pacing.
-    m_quickScan = new QAction(QStringLiteral("Quick scan (all rates)"), m_c.list);
-    m_quickScan->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
-    m_c.list->addAction(m_quickScan);
+    // keeps the search's own pacing. Disabled while a search runs and during an upload.
+    m_quickScan = m_c.list->addAction(QStringLiteral("Quick scan (all rates)"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F),
+                                      this, [this] { StartSearch(true); });
     m_c.list->setContextMenuPolicy(Qt::ActionsContextMenu);
-    // Disabled while a search runs and during an upload, as the Search button is.
-    connect(m_quickScan, &QAction::triggered, this, [this] {
-        TakeOver();
-        StartSearch(true);
-    });
-    m_c.portBox->installEventFilter(this);  // its tool tip says where COM n leads
-
-    // The tools, in the drag strip's menu and on their keys anywhere in the window.
-    auto* monitor = new QAction(QStringLiteral("Packet monitor"), this);
-    monitor->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
-    connect(monitor, &QAction::triggered, this, &CVornakDlg::OpenMonitor);
-    addAction(monitor);
-    auto* registers = new QAction(QStringLiteral("Register table"), this);
-    registers->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-    connect(registers, &QAction::triggered, this, &CVornakDlg::OpenRegisters);
-    addAction(registers);
-    m_c.list->addAction(registers);
-    // Disabled while a search runs and during an upload, as the quick scan is.
-    m_assignIds = new QAction(QStringLiteral("Assign IDs one by one..."), this);
-    m_assignIds->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
-    connect(m_assignIds, &QAction::triggered, this, &CVornakDlg::OpenIdAssign);
-    addAction(m_assignIds);
-    m_c.list->addAction(m_assignIds);
-    QMenu* menu = SystemMenu();
-    QAction* first = menu->actions().value(0);
-    menu->insertAction(first, monitor);
-    menu->insertAction(first, registers);
-    menu->insertAction(first, m_assignIds);
-    menu->insertSeparator(first);
-}
-
-CMonitorWindow* CVornakDlg::OpenMonitor() {
-    if (!m_monitor) {
-        m_monitor = new CMonitorWindow(m_cmd, this);
-        m_monitor->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    m_monitor->show();
-    m_monitor->raise();
-    m_monitor->activateWindow();
-    return m_monitor;
-}
-
-CRegisterWindow* CVornakDlg::OpenRegisters() {
-    if (!m_registers) {
-        CRegisterWindow::Host host{[this](int rate) {
-                                       ChangeSelectedServoBaud(rate);
-                                       return m_cmd.IsOpen();
-                                   },
-                                   [this](uint8_t id) {
-                                       m_list->SetSelectedId(id);
-                                       m_pages->SelectServo(id);
-                                   },
-                                   [this] { return m_list->Entries(); }};
-        m_registers = new CRegisterWindow(m_cmd, std::move(host), this);
-        m_registers->setAttribute(Qt::WA_DeleteOnClose);
-        m_registers->SetLineFree(!m_search.Running());
-    }
-    SyncRegisters();
-    m_registers->show();
-    m_registers->raise();
-    m_registers->activateWindow();
-    return m_registers;
-}
-
-CIdAssignDialog* CVornakDlg::OpenIdAssign() {
-    TakeOver();
-    if (!m_idAssign) {
-        m_idAssign = new CIdAssignDialog(
-            m_cmd, [this] { return m_list->Entries(); }, [this](uint8_t id, int rate) { ListServo(id, rate); }, this);
-        m_idAssign->setAttribute(Qt::WA_DeleteOnClose);
-        m_idAssign->setModal(true);
-    }
-    m_idAssign->show();
-    return m_idAssign;
-}
-
-void CVornakDlg::SyncRegisters() {
-    if (!m_registers) return;
-    m_registers->SetServo(m_list->HasSelection() ? std::optional<uint8_t>(m_list->SelectedId()) : std::nullopt);
+    IToolHost& host = *this;
+    m_tools = std::make_unique<CToolWindows>(m_cmd, host, this, m_c.list, SystemMenu());
+    m_firmwareSettings = std::make_unique<CFirmwareSettings>(m_cmd, host, this);
 }
 
 CVornakDlg::~CVornakDlg() {
-    delete m_monitor;  // it taps the port
-    delete m_registers;  // it listens to the port and asks on it
-    delete m_idAssign;   // the same
-    m_settingsWork.reset();  // the same, for the Download page, which it answers
+    // The tool windows and the settings work tap, listen to or ask on the port.
+    m_tools.reset();
+    m_firmwareSettings.reset();
     m_search.Cancel();
     // What the shown page runs stops as when another page is shown, and its last packets (a
     // demo's stop) still reach the line before the port closes. (A search hides the pages: what it
@@ -210,56 +128,25 @@ void CVornakDlg::SetUpButtons() {
     }
     connect(m_c.exitButton, &QAbstractButton::clicked, this, &CVornakDlg::OnExit);
     connect(m_c.minimiseButton, &QAbstractButton::clicked, this, &QWidget::showMinimized);
-    connect(m_c.portButton, &QPushButton::clicked, this, &CVornakDlg::OnPortButton);
     connect(m_c.searchButton, &QPushButton::clicked, this, &CVornakDlg::OnSearchButton);
     connect(m_c.clearButton, &QPushButton::clicked, this, &CVornakDlg::OnClear);
 }
 
-CPage* CVornakDlg::PageWidget(int number) { return m_pages->Page(number); }
-
-void CVornakDlg::SwitchPage(int number) { m_pages->Switch(number); }
-
 void CVornakDlg::OnExit() {
-    TakeOver();
+    m_port->TakeOver();
     accept();
-}
-
-// ---- port control and servo list ----
-
-bool CVornakDlg::TakeOver() {
-    m_searchMode = m_c.allRates->isChecked() ? 1 : 0;
-    if (m_port->TakeOver()) return true;
-    QMessageBox::warning(this, windowTitle(), QStringLiteral("请输入一个整数。"));
-    m_c.portBox->setFocus();
-    return false;
-}
-
-// A rate box without a number gives 0, which the port refuses.
-int CVornakDlg::BaudBoxRate() const { return BoxText::Int(m_c.rateBox->currentText()).value_or(0); }
-
-bool CVornakDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::ToolTip && watched == m_c.portBox) {
-        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), m_port->Tip(), m_c.portBox);
-        return true;
-    }
-    return CPictureWindow::eventFilter(watched, event);
-}
-
-void CVornakDlg::OnPortButton() {
-    TakeOver();
-    m_port->OnButton(BaudBoxRate());
 }
 
 void CVornakDlg::OnClear() {
     m_list->Clear();
     m_c.foundText->setText(Text(TextPairs::kFoundNone));
-    SyncRegisters();
+    m_tools->SelectionChanged();
 }
 
 void CVornakDlg::OnListClick() {
     if (!m_list->HasSelection()) return;
     m_pages->SelectServo(m_list->SelectedId());
-    SyncRegisters();
+    m_tools->SelectionChanged();
 }
 
 uint8_t CVornakDlg::SelectedServoId() const { return m_list->SelectedId(); }
@@ -275,9 +162,7 @@ int CVornakDlg::RenameSelectedServo(uint8_t newId) {
 
 void CVornakDlg::ChangeSelectedServoBaud(int rate) {
     m_list->SetSelectedBaud(rate);
-    m_c.rateBox->setEditText(QString::number(rate));
-    m_port->CloseIfOpen();
-    if (m_port->Open(rate)) return;
+    if (m_port->Reopen(rate)) return;
     m_port->SetButton(TextPairs::kOpen);
     m_port->ShowOpenFailure(QStringLiteral("Failed to open serial port at %1 baud").arg(rate));
 }
@@ -298,7 +183,7 @@ void CVornakDlg::ListServo(int id, int rate) {
 }
 
 void CVornakDlg::BootLoaderRestart(uint8_t id, std::function<void()> reopened) {
-    TakeOver();
+    m_port->TakeOver();
     m_restart->Start(id, RestartRate(id), std::move(reopened));
 }
 
@@ -307,73 +192,43 @@ int CVornakDlg::RestartRate(uint8_t id) const {
     return selected ? m_list->SelectedBaud() : kDefaultRestartRate;
 }
 
-bool CVornakDlg::OpenAt(int rate) {
-    if (m_cmd.IsOpen() && static_cast<int>(m_cmd.BaudRate()) == rate) return true;
-    m_port->CloseIfOpen();
-    if (!m_port->Open(rate)) return false;
-    SetBaudBoxText(rate);
-    return true;
+std::vector<std::pair<uint8_t, int>> CVornakDlg::ListedServos() const { return m_list->Entries(); }
+
+std::optional<uint8_t> CVornakDlg::SelectedServo() const {
+    return m_list->HasSelection() ? std::optional<uint8_t>(m_list->SelectedId()) : std::nullopt;
 }
 
-CRegisterWork& CVornakDlg::SettingsWork() {
-    if (!m_settingsWork) {
-        m_settingsWork = std::make_unique<CRegisterWork>(m_cmd, this);
-        m_settingsWork->problem = [this](const QString& text) { m_settingsProblem = text; };
-    }
-    m_settingsProblem.clear();
-    return *m_settingsWork;
+void CVornakDlg::SelectedServoRenamed(uint8_t id) {
+    m_list->SetSelectedId(id);
+    m_pages->SelectServo(id);
 }
+
+bool CVornakDlg::SelectedServoRerated(int rate) {
+    ChangeSelectedServoBaud(rate);
+    return m_cmd.IsOpen();
+}
+
+bool CVornakDlg::OpenAt(int rate) { return m_port->OpenAt(rate); }
 
 void CVornakDlg::ReadSettings(uint8_t id, SettingsRead done) {
-    // The port as a restart of this servo would open it.
-    TakeOver();
-    const int rate = RestartRate(id);
-    if (!OpenAt(rate)) {
-        done(std::nullopt, QStringLiteral("The port did not open at %1 baud").arg(rate));
-        return;
-    }
-    CRegisterWork& work = SettingsWork();
-    work.Start([this, &work, id, done](CServoRequests& requests, const CServoRequests::Report& report) {
-        auto backup = SettingsRestore::Read(requests, id, report);
-        work.Post([this, backup = std::move(backup), done] { done(backup, m_settingsProblem); });
-    });
+    m_port->TakeOver();  // the port as a restart of this servo would open it
+    m_firmwareSettings->Read(id, RestartRate(id), std::move(done));
 }
 
 void CVornakDlg::RestoreSettings(const BackupFile::Backup& backup, SettingsRestored done) {
-    const auto id = static_cast<uint8_t>(backup.registers.at("id"));
-    // After an upload the port is at the boot loader's rate: back to the servo's.
-    const auto rate = ControlTable::CodeToBaud(static_cast<uint8_t>(backup.registers.at("baud_rate")));
-    if (rate && !OpenAt(static_cast<int>(*rate))) {
-        SettingsRestore::Outcome failed;
-        failed.text = "the port did not open at " + std::to_string(*rate) + " baud";
-        done(failed, QString());
-        return;
-    }
-    CRegisterWork& work = SettingsWork();
-    work.Start([this, &work, id, backup, done](CServoRequests& requests, const CServoRequests::Report& report) {
-        const SettingsRestore::Reopen reopen = [this, &work](uint32_t rate, std::string* why) {
-            bool open = false;
-            if (work.Call([&] { open = OpenAt(static_cast<int>(rate)); }) && open) return true;
-            *why = "the port did not open at " + std::to_string(rate) + " baud";
-            return false;
-        };
-        auto outcome = SettingsRestore::Restore(requests, id, backup, {}, reopen, report);
-        work.Post([this, outcome = std::move(outcome), done] { done(outcome, m_settingsProblem); });
-    });
+    m_firmwareSettings->Restore(backup, std::move(done));
 }
 
 void CVornakDlg::UploadLockOut(bool enabled) {
-    SetPageButtonsEnabled(enabled);
+    for (QWidget* button : m_c.pageButtons) button->setEnabled(enabled);
     for (QWidget* control : {m_c.portButton, m_c.clearButton, m_c.searchButton}) control->setEnabled(enabled);
     m_quickScan->setEnabled(enabled);
-    m_assignIds->setEnabled(enabled);
-    if (m_registers) m_registers->SetLineFree(enabled);
+    m_tools->SetLineFree(enabled);
 }
 
 // ---- servo search ----
 
 void CVornakDlg::OnSearchButton() {
-    TakeOver();
     if (Matches(m_c.searchButton->text(), TextPairs::kSearch))
         StartSearch();
     else
@@ -381,30 +236,21 @@ void CVornakDlg::OnSearchButton() {
 }
 
 void CVornakDlg::StartSearch(bool quick) {
+    m_port->TakeOver();
     // A stopped search may still be in its closing steps: end it before this one changes anything.
     m_search.Cancel();
-    bool allRates = quick || m_searchMode == 1;
-    m_search.SetCurrentBaud(allRates ? CServoSearch::kRates[0] : BaudBoxRate());
-    m_port->CloseIfOpen();
-    if (!m_port->Open(m_search.CurrentBaud())) {
+    bool allRates = quick || m_c.allRates->isChecked();
+    m_search.SetCurrentBaud(allRates ? CServoSearch::kRates[0] : m_port->BoxRate());
+    if (!m_port->Reopen(m_search.CurrentBaud())) {
         m_port->ShowOpenFailure(QStringLiteral("Failed to Open serial port"));
         return;
     }
     OnClear();
     m_savedReceiver = m_cmd.Receiver();
     m_cmd.SetReceiver(quick ? &m_search.Collector() : static_cast<IServoReceiver*>(this));
-    if (CPage* page = PageWidget(m_pages->Current())) page->hide();
-    if (m_registers) m_registers->SetLineFree(false);
-    auto* progress = m_c.progress;
-    progress->show();
-    SetPageButtonsEnabled(false);
+    ShowSearching(true);
     m_port->SetButton(TextPairs::kClose);
-    m_c.searchButton->setText(Text(TextPairs::kStop));
-    for (QWidget* control : m_c.searchLocked) control->setEnabled(false);
-    m_quickScan->setEnabled(false);
-    m_assignIds->setEnabled(false);
-    progress->clear();
-    bool singleNode = m_c.singleNode->isChecked();
+    m_c.progress->clear();
     if (!allRates) {
         ProgressLine(QStringLiteral("Current Com:%1, baudrate:%2").arg(m_port->Number()).arg(m_search.CurrentBaud()));
         ProgressLine(QString());
@@ -412,35 +258,30 @@ void CVornakDlg::StartSearch(bool quick) {
     if (quick)
         m_search.StartQuick(m_port->Opener());
     else
-        m_search.Start(allRates, singleNode, m_port->Opener());
+        m_search.Start(allRates, m_c.singleNode->isChecked(), m_port->Opener());
 }
 
 void CVornakDlg::StopSearch() {
     m_search.Stop();
     m_cmd.SetReceiver(m_savedReceiver);
-    if (CPage* page = PageWidget(m_pages->Current())) page->show();
-    m_c.progress->hide();
-    SetPageButtonsEnabled(true);
+    ShowSearching(false);
     m_list->SelectFirst();
-    if (m_registers) m_registers->SetLineFree(true);
-    SyncRegisters();
-    m_c.searchButton->setText(Text(TextPairs::kSearch));
-    for (QWidget* control : m_c.searchLocked) control->setEnabled(true);
-    m_quickScan->setEnabled(true);
-    m_assignIds->setEnabled(true);
+    m_tools->SelectionChanged();
+}
+
+// A search hides the page (which stops what it runs) and holds the line until it is stopped.
+void CVornakDlg::ShowSearching(bool searching) {
+    if (CPage* page = PageWidget(m_pages->Current())) page->setVisible(!searching);
+    m_c.progress->setVisible(searching);
+    for (QWidget* button : m_c.pageButtons) button->setEnabled(!searching);
+    for (QWidget* control : m_c.searchLocked) control->setEnabled(!searching);
+    m_quickScan->setEnabled(!searching);
+    m_tools->SetLineFree(!searching);
+    m_c.searchButton->setText(Text(searching ? TextPairs::kStop : TextPairs::kSearch));
 }
 
 void CVornakDlg::QuickScanFinished() {
     if (!Matches(m_c.searchButton->text(), TextPairs::kSearch)) StopSearch();
-}
-
-void CVornakDlg::OnPingReply(const CReplyAssembler::Body& body) {
-    if (m_search.Stopped()) return;
-    AddServo(body[0]);
-}
-
-void CVornakDlg::SetPageButtonsEnabled(bool enabled) {
-    for (QWidget* button : m_c.pageButtons) button->setEnabled(enabled);
 }
 
 void CVornakDlg::ProgressLine(const QString& text) {
@@ -454,6 +295,6 @@ void CVornakDlg::SetLamp(bool open) { m_port->SetLamp(open); }
 
 void CVornakDlg::SetPortButton(const CTextPair& text) { m_port->SetButton(text); }
 
-void CVornakDlg::SetBaudBoxText(int rate) { m_c.rateBox->setEditText(QString::number(rate)); }
+void CVornakDlg::SetBaudBoxText(int rate) { m_port->ShowRate(rate); }
 
 int CVornakDlg::LastListedBaud() { return m_list->LastBaud(); }

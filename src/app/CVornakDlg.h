@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QPointer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -15,17 +14,16 @@
 #include "IFirmwareHost.h"
 #include "IServoListOwner.h"
 #include "IServoReceiver.h"
+#include "IToolHost.h"
 
 class CBootLoaderRestart;
 class CButtonST;
+class CFirmwareSettings;
 class CPage;
 class CPortControl;
 class CReceiveBridge;
-class CMonitorWindow;
-class CRegisterWindow;
-class CRegisterWork;
-class CIdAssignDialog;
 class CServoListCtrl;
+class CToolWindows;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -43,6 +41,7 @@ class CVornakDlg : public CPictureWindow,
                    public IServoReceiver,
                    public IServoListOwner,
                    public IFirmwareHost,
+                   private IToolHost,
                    private CServoSearch::Host {
     Q_OBJECT
 public:
@@ -64,18 +63,14 @@ public:
     void RestoreSettings(const BackupFile::Backup& backup, SettingsRestored done) override;
 
     CServoCmd& Command() { return m_cmd; }
-    // The packet monitor, opened (and built, when it is not open) and brought to the front.
-    CMonitorWindow* OpenMonitor();
-    // The register table window for the servo selected in the list, opened like the monitor.
-    CRegisterWindow* OpenRegisters();
-    // Guided ID assignment, a modal dialog.
-    CIdAssignDialog* OpenIdAssign();
+    // The packet monitor, the register table and the ID assignment.
+    CToolWindows& Tools() const { return *m_tools; }
     // The page of that number, built when first asked for; null for no page.
-    CPage* PageWidget(int number);
+    CPage* PageWidget(int number) { return m_pages->Page(number); }
     int CurrentPage() const { return m_pages->Current(); }
     CServoListCtrl& ServoList() const { return *m_list; }
     bool Searching() const { return m_search.Running(); }
-    void SwitchPage(int number);
+    void SwitchPage(int number) { m_pages->Switch(number); }
 
     template <typename T>
     T* Ctl(int id) const {
@@ -83,9 +78,6 @@ public:
     }
 
     void OnServoByte(uint8_t byte) override { m_assembler.OnByte(byte); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The template's controls the window works with, found once when it is built.
@@ -109,21 +101,23 @@ private:
     Controls FindControls() const;
     void SetUpButtons();
     void OnExit();
-    void OnPortButton();
     void OnClear();
     void OnListClick();
     void OnSearchButton();
     // The search of the search mode chosen, or (quick) the quick scan at every rate.
     void StartSearch(bool quick = false);
     void StopSearch();
-    void ListServo(int id, int rate);
-    void OnPingReply(const CReplyAssembler::Body& body);
-    // Copies the port box and the search mode into the fields; false after a bad entry.
-    bool TakeOver();
-    int BaudBoxRate() const;
-    void SetPageButtonsEnabled(bool enabled);
-    // The register table window follows the list's selection.
-    void SyncRegisters();
+    void ShowSearching(bool searching);
+    // The rate a boot-loader restart of id uses: the selected servo's, else 1000000 baud.
+    int RestartRate(uint8_t id) const;
+
+    // IToolHost
+    std::vector<std::pair<uint8_t, int>> ListedServos() const override;
+    std::optional<uint8_t> SelectedServo() const override;
+    void ListServo(int id, int rate) override;
+    void SelectedServoRenamed(uint8_t id) override;
+    bool SelectedServoRerated(int rate) override;
+    bool OpenAt(int rate) override;
 
     // CServoSearch::Host
     void ProgressLine(const QString& text) override;
@@ -138,25 +132,14 @@ private:
     std::unique_ptr<CReceiveBridge> m_bridge;
     CReplyAssembler m_assembler;
     std::unique_ptr<CPageSet> m_pages;
-    int m_searchMode = 0;  // 0 = fixed baud rate, 1 = all baud rates
     std::unique_ptr<CPortControl> m_port;
     CBootLoaderRestart* m_restart = nullptr;
     IServoReceiver* m_savedReceiver = nullptr;
     CServoListCtrl* m_list = nullptr;
     QAction* m_quickScan = nullptr;  // in the servo list's context menu
-    QAction* m_assignIds = nullptr;  // the same
-    QPointer<CMonitorWindow> m_monitor;  // deletes itself when closed
-    QPointer<CRegisterWindow> m_registers;  // deletes itself when closed
-    QPointer<CIdAssignDialog> m_idAssign;   // the same
+    std::unique_ptr<CToolWindows> m_tools;
+    std::unique_ptr<CFirmwareSettings> m_firmwareSettings;  // for the Download page
     Controls m_c{};
     CUiInvoker m_ui{this};
     CServoSearch m_search;
-    // The Download page's settings backup and restore, beside the page.
-    std::unique_ptr<CRegisterWork> m_settingsWork;
-    QString m_settingsProblem;  // the last problem its requests reported
-    CRegisterWork& SettingsWork();
-    // The rate a boot-loader restart of id uses: the selected servo's, else 1000000 baud.
-    int RestartRate(uint8_t id) const;
-    // The port open at rate (reopened when it is at another); false when it did not open.
-    bool OpenAt(int rate);
 };

@@ -12,6 +12,7 @@
 #include "CPage.h"
 #include "CRegisterWindow.h"
 #include "CServoListCtrl.h"
+#include "CToolWindows.h"
 #include "CVornakDlg.h"
 #include "RegisterTable.h"
 #include "ServoPacket.h"
@@ -263,7 +264,7 @@ private slots:
         SimShell shell({"1@1000000"});
         shell.Press(1010);  // the port opens at the rate box's 1000000 baud
         QVERIFY(shell.dlg->Command().IsOpen());
-        CIdAssignDialog* dialog = shell.dlg->OpenIdAssign();
+        CIdAssignDialog* dialog = shell.dlg->Tools().OpenIdAssign();
         dialog->SetTargetRate(57600);
         dialog->Assign();
         QVERIFY2(SimShell::RunUntil([&] { return !dialog->Busy() && dialog->Status().startsWith("ID "); }, 5000),

@@ -32,6 +32,7 @@
 #include "CResourceModule.h"
 #include "CServoListCtrl.h"
 #include "CSimulation.h"
+#include "CToolWindows.h"
 #include "CVornakDlg.h"
 #include "ServoPacket.h"
 
@@ -76,7 +77,7 @@ void DrawCurves(CVornakDlg& dialog) {
 // Servo 1's settings changed, backed up, reset to the factory's and restored from the backup, in
 // its register table.
 QWidget* RestoreSettings(CVornakDlg& dialog) {
-    CRegisterWindow* window = dialog.OpenRegisters();
+    CRegisterWindow* window = dialog.Tools().OpenRegisters();
     dialog.Command().SendPacket(1, ServoPacket::kWrite, {14, 0xBC, 0x02});  // max_torque 700
     dialog.Command().SendPacket(1, ServoPacket::kWrite, {5, 20});           // return delay 40 us
     Run(500);
@@ -120,7 +121,7 @@ int main(int argc, char* argv[]) {
     CVornakDlg dialog;
     dialog.show();
     QWidget* shown = &dialog;
-    if (parser.isSet(QStringLiteral("monitor"))) shown = dialog.OpenMonitor();
+    if (parser.isSet(QStringLiteral("monitor"))) shown = dialog.Tools().OpenMonitor();
     if (live) GoLive(dialog);
     const int pageNumber = parser.value(QStringLiteral("page")).toInt();
     dialog.SwitchPage(pageNumber);

@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CToolWindows.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QWidget>
+
+#include "CIdAssignDialog.h"
+#include "CMonitorWindow.h"
+#include "CRegisterWindow.h"
+#include "IToolHost.h"
+
+namespace {
+
+template <typename W>
+W* Raise(W* shown) {
+    shown->show();
+    shown->raise();
+    shown->activateWindow();
+    return shown;
+}
+
+}  // namespace
+
+CToolWindows::CToolWindows(CServoCmd& cmd, IToolHost& host, QWidget* window, QWidget* list,
+                           QMenu* menu)
+    : m_cmd(cmd), m_host(host), m_window(window) {
+    QAction* monitor =
+        window->addAction(QStringLiteral("Packet monitor"), QKeySequence(Qt::CTRL | Qt::Key_M),
+                          window, [this] { OpenMonitor(); });
+    QAction* registers =
+        window->addAction(QStringLiteral("Register table"), QKeySequence(Qt::CTRL | Qt::Key_T),
+                          window, [this] { OpenRegisters(); });
+    m_assignIds =
+        window->addAction(QStringLiteral("Assign IDs one by one..."),
+                          QKeySequence(Qt::CTRL | Qt::Key_I), window, [this] { OpenIdAssign(); });
+    list->addAction(registers);
+    list->addAction(m_assignIds);
+    QAction* first = menu->actions().value(0);
+    menu->insertActions(first, {monitor, registers, m_assignIds});
+    menu->insertSeparator(first);
+}
+
+CToolWindows::~CToolWindows() {
+    delete m_monitor;
+    delete m_registers;
+    delete m_idAssign;
+}
+
+CMonitorWindow* CToolWindows::OpenMonitor() {
+    if (!m_monitor) {
+        m_monitor = new CMonitorWindow(m_cmd, m_window);
+        m_monitor->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    return Raise(m_monitor.data());
+}
+
+CRegisterWindow* CToolWindows::OpenRegisters() {
+    if (!m_registers) {
+        m_registers = new CRegisterWindow(m_cmd, m_host, m_window);
+        m_registers->setAttribute(Qt::WA_DeleteOnClose);
+        m_registers->SetLineFree(m_lineFree);
+    }
+    m_registers->SetServo(m_host.SelectedServo());
+    return Raise(m_registers.data());
+}
+
+CIdAssignDialog* CToolWindows::OpenIdAssign() {
+    if (!m_idAssign) {
+        m_idAssign = new CIdAssignDialog(m_cmd, m_host, m_window);
+        m_idAssign->setAttribute(Qt::WA_DeleteOnClose);
+        m_idAssign->setModal(true);
+    }
+    m_idAssign->show();
+    return m_idAssign;
+}
+
+void CToolWindows::SelectionChanged() {
+    if (m_registers) m_registers->SetServo(m_host.SelectedServo());
+}
+
+void CToolWindows::SetLineFree(bool free) {
+    m_lineFree = free;
+    m_assignIds->setEnabled(free);
+    if (m_registers) m_registers->SetLineFree(free);
+}
