@@ -8,14 +8,6 @@
 #include "ControlTable.h"
 #include "IToolHost.h"
 
-namespace {
-
-std::string NotOpen(uint32_t rate) {
-    return "the port did not open at " + std::to_string(rate) + " baud";
-}
-
-}  // namespace
-
 CFirmwareSettings::CFirmwareSettings(CServoCmd& cmd, IToolHost& host, QObject* context)
     : m_cmd(cmd), m_host(host), m_context(context) {}
 
@@ -51,20 +43,15 @@ void CFirmwareSettings::Restore(const BackupFile::Backup& backup,
         ControlTable::CodeToBaud(static_cast<uint8_t>(backup.registers.at("baud_rate")));
     if (rate && !m_host.OpenAt(static_cast<int>(*rate))) {
         SettingsRestore::Outcome failed;
-        failed.text = NotOpen(*rate);
+        failed.text = "the port did not open at " + std::to_string(*rate) + " baud";
         done(failed, QString());
         return;
     }
     CRegisterWork& work = Work();
     work.Start([this, &work, id, backup, done](CServoRequests& requests,
                                                const CServoRequests::Report& report) {
-        const SettingsRestore::Reopen reopen = [this, &work](uint32_t rate, std::string* why) {
-            bool open = false;
-            if (work.Call([&] { open = m_host.OpenAt(static_cast<int>(rate)); }) && open)
-                return true;
-            *why = NotOpen(rate);
-            return false;
-        };
+        const SettingsRestore::Reopen reopen =
+            work.Reopen([this](int rate) { return m_host.OpenAt(rate); });
         auto outcome = SettingsRestore::Restore(requests, id, backup, {}, reopen, report);
         work.Post([this, outcome = std::move(outcome), done] { done(outcome, m_problem); });
     });

@@ -4,19 +4,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "CChecklistDialog.h"
 #include "CServoCmd.h"
 #include "RegisterTable.h"
 #include "ServoVersion.h"
@@ -368,13 +365,8 @@ void CRegisterWindow::Restore(const QString& path) {
             }
             SetStatus(QStringLiteral("Restoring ID %1 from %2...").arg(id).arg(path));
             m_work.Start([this, id, path, backup, only](CServoRequests& requests, const CServoRequests::Report& report) {
-                const SettingsRestore::Reopen reopen = [this](uint32_t rate, std::string* why) {
-                    bool open = false;
-                    if (m_work.Call([&] { open = m_host.SelectedServoRerated(static_cast<int>(rate)); }) && open)
-                        return true;
-                    *why = "the port did not open at " + std::to_string(rate) + " baud";
-                    return false;
-                };
+                const SettingsRestore::Reopen reopen =
+                    m_work.Reopen([this](int rate) { return m_host.SelectedServoRerated(rate); });
                 SettingsRestore::Outcome outcome = SettingsRestore::Restore(requests, id, backup, only, reopen, report);
                 auto bytes = outcome.result == Result::Restored || outcome.result == Result::Differs
                                  ? ReadTable(requests, outcome.id, report)
@@ -453,33 +445,19 @@ void CRegisterWindow::ShowRestore(const SettingsRestore::Outcome& outcome, const
 }
 
 std::set<std::string> CRegisterWindow::ChooseRegisters(const BackupFile::Backup& backup, uint8_t servoModel) {
-    QDialog dialog(this);
-    dialog.setWindowTitle(QStringLiteral("Registers to restore"));
-    auto* text = new QLabel(QStringLiteral("The file is of %1, this servo is %2. Only the registers you tick are "
-                                           "written.")
-                                .arg(ModelText(backup.model), ModelText(servoModel)),
-                            &dialog);
-    text->setWordWrap(true);
-    auto* list = new QListWidget(&dialog);
-    list->setAccessibleName(QStringLiteral("Registers to restore"));
+    CChecklistDialog dialog(this, QStringLiteral("Registers to restore"),
+                            QStringLiteral("The file is of %1, this servo is %2. Only the registers you tick are written.")
+                                .arg(ModelText(backup.model), ModelText(servoModel)));
+    std::vector<CChecklistDialog::Item> items;
     for (const Register* reg : SettingsRestore::WriteOrder(backup)) {
-        auto* item = new QListWidgetItem(Text(reg->name), list);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         // The ID and the rate stay unless chosen: a servo of another model is usually a new one.
         const bool keep = reg->address == ControlTable::kId || reg->address == ControlTable::kBaudRate;
-        item->setCheckState(keep ? Qt::Unchecked : Qt::Checked);
+        items.push_back({Text(reg->name), Text(reg->name), !keep});
     }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(text);
-    layout->addWidget(list);
-    layout->addWidget(buttons);
+    const int list = dialog.AddList(QStringLiteral("Registers to restore"), items);
     std::set<std::string> chosen;
-    if (dialog.exec() != QDialog::Accepted) return chosen;
-    for (int row = 0; row < list->count(); ++row)
-        if (list->item(row)->checkState() == Qt::Checked) chosen.insert(list->item(row)->text().toStdString());
+    if (dialog.exec() == QDialog::Accepted)
+        for (const QVariant& name : dialog.Ticked(list)) chosen.insert(name.toString().toStdString());
     return chosen;
 }
 
@@ -502,48 +480,23 @@ void CRegisterWindow::OnApplyButton() {
     if (path.isEmpty()) return;
     const std::optional<BackupFile::Backup> backup = ReadFile(path);
     if (!backup) return;
-    QDialog dialog(this);
-    dialog.setWindowTitle(QStringLiteral("Apply to servos"));
-    auto* text = new QLabel(QStringLiteral("Tick the servos (those listed at the port's rate) and the registers to "
-                                           "write. Each servo keeps its ID and rate, and is read back."),
-                            &dialog);
-    text->setWordWrap(true);
-    auto* servos = new QListWidget(&dialog);
-    servos->setAccessibleName(QStringLiteral("Servos"));
+    CChecklistDialog dialog(this, QStringLiteral("Apply to servos"),
+                            QStringLiteral("Tick the servos (those listed at the port's rate) and the registers to "
+                                           "write. Each servo keeps its ID and rate, and is read back."));
+    std::vector<CChecklistDialog::Item> servoItems, registerItems;
     const auto rate = static_cast<int>(m_work.Rate());
-    for (const auto& [id, baud] : m_host.ListedServos()) {
-        if (baud != rate) continue;
-        auto* item = new QListWidgetItem(QStringLiteral("ID %1").arg(id), servos);
-        item->setData(Qt::UserRole, id);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Checked);
-    }
-    auto* registers = new QListWidget(&dialog);
-    registers->setAccessibleName(QStringLiteral("Registers"));
-    for (const Register* reg : SettingsRestore::WriteOrder(*backup)) {
-        if (reg->address == ControlTable::kId || reg->address == ControlTable::kBaudRate) continue;
-        auto* item = new QListWidgetItem(Text(reg->name), registers);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Checked);
-    }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    auto* lists = new QHBoxLayout;
-    lists->addWidget(servos);
-    lists->addWidget(registers);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(text);
-    layout->addLayout(lists);
-    layout->addWidget(buttons);
+    for (const auto& [id, baud] : m_host.ListedServos())
+        if (baud == rate) servoItems.push_back({QStringLiteral("ID %1").arg(id), id});
+    for (const Register* reg : SettingsRestore::WriteOrder(*backup))
+        if (reg->address != ControlTable::kId && reg->address != ControlTable::kBaudRate)
+            registerItems.push_back({Text(reg->name), Text(reg->name)});
+    const int servos = dialog.AddList(QStringLiteral("Servos"), servoItems);
+    const int registers = dialog.AddList(QStringLiteral("Registers"), registerItems);
     if (dialog.exec() != QDialog::Accepted) return;
     std::vector<uint8_t> ids;
-    for (int row = 0; row < servos->count(); ++row)
-        if (servos->item(row)->checkState() == Qt::Checked)
-            ids.push_back(static_cast<uint8_t>(servos->item(row)->data(Qt::UserRole).toInt()));
+    for (const QVariant& id : dialog.Ticked(servos)) ids.push_back(static_cast<uint8_t>(id.toInt()));
     std::set<std::string> chosen;
-    for (int row = 0; row < registers->count(); ++row)
-        if (registers->item(row)->checkState() == Qt::Checked) chosen.insert(registers->item(row)->text().toStdString());
+    for (const QVariant& name : dialog.Ticked(registers)) chosen.insert(name.toString().toStdString());
     ApplyToServos(path, ids, chosen);
 }
 

@@ -46,3 +46,12 @@ void CRegisterWork::Stop() {
     m_worker.Cancel();
     m_sender.Drop();
 }
+
+SettingsRestore::Reopen CRegisterWork::Reopen(std::function<bool(int rate)> open) {
+    return [this, open = std::move(open)](uint32_t rate, std::string* why) {
+        bool opened = false;
+        if (Call([&] { opened = open(static_cast<int>(rate)); }) && opened) return true;
+        *why = "the port did not open at " + std::to_string(rate) + " baud";
+        return false;
+    };
+}

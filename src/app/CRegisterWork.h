@@ -10,6 +10,7 @@
 #include "CUiInvoker.h"
 #include "CWorkerThread.h"
 #include "QuickScan.h"
+#include "SettingsRestore.h"
 
 class CServoCmd;
 
@@ -43,6 +44,9 @@ public:
     // On the job's thread: runs call on the UI thread and waits for it; false when stopped first.
     bool Call(std::function<void()> call) { return m_ui.Call(std::move(call)); }
     bool Stopped() const { return m_worker.Cancelled(); }
+    // For a restore on the job's thread: reopens the port by running open(rate) on the UI thread;
+    // false, and why, when the port did not open or the job was stopped first.
+    SettingsRestore::Reopen Reopen(std::function<bool(int rate)> open);
     // The port's rate.
     uint32_t Rate() const { return m_requests.Rate(); }
     // On the job's thread: the line for a quick scan (QuickScan) with the job's own handle.

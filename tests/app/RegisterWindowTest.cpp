@@ -3,11 +3,13 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "CChecklistDialog.h"
 #include "CIdAssignDialog.h"
 #include "CPage.h"
 #include "CRegisterWindow.h"
@@ -94,6 +96,42 @@ private:
     QTimer m_timer;
     QStringList m_texts;
 };
+
+// Answers the checklist dialog that opens while it lives: ticks only the items named (in every
+// list) and presses OK, or with no names presses Cancel.
+class ChecklistAnswer {
+public:
+    explicit ChecklistAnswer(QStringList tick) {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, tick] {
+            auto* dialog = qobject_cast<CChecklistDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            ++m_asked;
+            for (QListWidget* list : dialog->findChildren<QListWidget*>())
+                for (int row = 0; row < list->count(); ++row)
+                    list->item(row)->setCheckState(tick.contains(list->item(row)->text()) ? Qt::Checked : Qt::Unchecked);
+            tick.isEmpty() ? dialog->reject() : dialog->accept();
+        });
+        m_timer.start();
+    }
+    int Asked() const { return m_asked; }
+
+private:
+    QTimer m_timer;
+    int m_asked = 0;
+};
+
+// Rewrites the keys of a backup file to the values given.
+void EditBackup(const QString& path, const std::vector<std::pair<QString, int>>& values) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QString json = QString::fromUtf8(file.readAll());
+    file.close();
+    for (const auto& [key, value] : values)
+        json.replace(QRegularExpression(QStringLiteral("\"%1\": *\\d+").arg(key)), QStringLiteral("\"%1\": %2").arg(key).arg(value));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(json.toUtf8());
+}
 
 }  // namespace
 
@@ -199,14 +237,7 @@ private slots:
         const QString path = dir.filePath("servo.json");
         window->BackUp(path);
         QVERIFY2(SimShell::RunUntil([&] { return window->Status().contains("backed up"); }, 3000), qPrintable(window->Status()));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QString json = QString::fromUtf8(file.readAll());
-        file.close();
-        json.replace(QRegularExpression("\"id\": *1,"), "\"id\": 6,");
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(json.toUtf8());
-        file.close();
+        EditBackup(path, {{"id", 6}});
         const std::vector<uint8_t> before = Eeprom(shell, 1);
         {
             QuestionAnswer no(QMessageBox::No);
@@ -223,6 +254,44 @@ private slots:
         }
         QVERIFY(shell.bus->Registers(6).has_value());
         QCOMPARE(int(shell.dlg->ServoList().SelectedId()), 6);
+    }
+
+    // A file of another model asks which registers to write: Cancel writes nothing; with only
+    // max_torque ticked, only max_torque is written (the ID and the rate are not offered ticked).
+    void ARestoreOfAnotherModelWritesOnlyTheRegistersTicked() {
+        SimShell shell({"1@1000000"});
+        CRegisterWindow* window = ReadyWindow(shell);
+        QVERIFY(window);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("other.json");
+        window->BackUp(path);
+        QVERIFY2(SimShell::RunUntil([&] { return window->Status().contains("backed up") && !window->Busy(); }, 3000),
+                 qPrintable(window->Status()));
+        const auto table = *shell.bus->Registers(1);
+        const int otherModel = table[ControlTable::kModelCode] + 1;
+        EditBackup(path, {{"model", otherModel}, {"max_torque", 321}, {"return_delay_time", 77}, {"id", 9}});
+        const int writes = Count(shell, "→ 1 WRITE");
+        {
+            ChecklistAnswer cancel({});
+            window->Restore(path);
+            QVERIFY2(SimShell::RunUntil([&] { return window->Status().contains("cancelled") && !window->Busy(); }, 3000),
+                     qPrintable(window->Status()));
+            QCOMPARE(cancel.Asked(), 1);
+        }
+        QCOMPARE(Count(shell, "→ 1 WRITE"), writes);
+        {
+            ChecklistAnswer tick({"max_torque"});
+            window->Restore(path);
+            QVERIFY2(SimShell::RunUntil([&] { return window->Status().contains("reads back equal") && !window->Busy(); }, 5000),
+                     qPrintable(window->Status()));
+            QCOMPARE(tick.Asked(), 1);
+        }
+        QCOMPARE(Count(shell, "→ 1 WRITE") - writes, Count(shell, "→ 1 WRITE 14 "));
+        const auto after = *shell.bus->Registers(1);
+        QCOMPARE(int(SimTable::Get16(after, ControlTable::kMaxTorque)), 321);
+        QCOMPARE(int(after[ControlTable::kReturnDelayTime]), int(table[ControlTable::kReturnDelayTime]));
+        QCOMPARE(int(after[ControlTable::kId]), 1);
+        QCOMPARE(Raw(*window, "max_torque"), QStringLiteral("321"));
     }
 
     // A profile from one servo goes to all four on the bus: each keeps its ID and is read back,
