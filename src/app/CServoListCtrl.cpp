@@ -80,8 +80,7 @@ void CServoListCtrl::SetSelectedBaud(int baud) {
 
 std::vector<uint8_t> CServoListCtrl::Ids() const {
     std::vector<uint8_t> ids;
-    for (int row = 0; row < m_table->rowCount(); ++row)
-        ids.push_back(static_cast<uint8_t>(m_table->item(row, 0)->text().toInt()));
+    for (const auto& [id, rate] : Entries()) ids.push_back(id);
     return ids;
 }
 

@@ -351,6 +351,44 @@ private slots:
                  qPrintable(dialog->Status()));
     }
 
+    // Every page shown in turn while the table refreshes itself: the table keeps reading what the
+    // servo holds, and the pages that ask (Control, Limit) get their own answers beside it.
+    void PagesSwitchedWhileTheTableRefreshes() {
+        SimShell shell({"1@1000000"});
+        shell.SearchAndShowControlPage();
+        shell.dlg->SwitchPage(CVornakDlg::kLimit);
+        QWidget* torque = shell.dlg->PageWidget(CVornakDlg::kLimit)->Ctl<QWidget>(1067);
+        auto torqueText = [&] { return torque->property("text").toString(); };
+        QVERIFY(SimShell::RunUntil([&] { return !torqueText().isEmpty(); }, 3000));
+        const QString limitTorque = torqueText();
+        shell.dlg->SwitchPage(CVornakDlg::kControl);
+        CRegisterWindow* window = OpenRegisters(shell);
+        QVERIFY(window);
+        window->SetLive(true);
+        for (int page : {CVornakDlg::kCurve, CVornakDlg::kLimit, CVornakDlg::kDemo, CVornakDlg::kDownload,
+                         CVornakDlg::kVersion, CVornakDlg::kControl}) {
+            const int reads = Count(shell, "→ 1 READ 0 "), limitReads = Count(shell, "→ 1 READ 6 ");
+            shell.dlg->SwitchPage(page);
+            QVERIFY2(SimShell::RunUntil([&] { return Count(shell, "→ 1 READ 0 ") >= reads + 2; }, 3000),
+                     qPrintable(QStringLiteral("page %1: %2").arg(page).arg(window->Status())));
+            if (page == CVornakDlg::kLimit) {
+                QVERIFY(SimShell::RunUntil([&] { return Count(shell, "→ 1 READ 6 ") > limitReads; }, 3000));
+                SimShell::Run(300);
+                QCOMPARE(torqueText(), limitTorque);
+            }
+        }
+        window->SetLive(false);
+        QVERIFY(SimShell::RunUntil([&] { return !window->Busy(); }, 2000));
+        const auto table = *shell.bus->Registers(1);
+        for (const auto& reg : RegisterTable::kRegisters) {
+            if (reg.memory == RegisterTable::Memory::Ram) continue;
+            const int value = reg.size == 2 ? SimTable::Get16(table, reg.address) : table[reg.address];
+            QCOMPARE(Raw(*window, reg.name.data()), QString::number(value));
+        }
+        CPage* control = shell.dlg->PageWidget(CVornakDlg::kControl);
+        QVERIFY(SimShell::RunUntil([&] { return control->Ctl<QLineEdit>(1039)->text() == Raw(*window, "return_delay_time"); }, 3000));
+    }
+
     // Live refresh reads again and again while the window is shown, nothing once it is closed,
     // and the main window closes while a read runs.
     void LiveRefreshStopsWithTheWindow() {
