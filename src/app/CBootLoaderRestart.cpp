@@ -14,7 +14,6 @@ namespace {
 constexpr int kBootLoaderRate = BootLoader::kRate;
 constexpr auto kBootPacketDelay = BootLoader::kBootPacketDelay;
 constexpr auto kBootWritten = BootLoader::kBootWritten;
-constexpr auto kTakenPoll = BootLoader::kTakenPoll;
 constexpr auto kTakenLimit = BootLoader::kTakenLimit;
 
 }  // namespace
@@ -46,7 +45,7 @@ void CBootLoaderRestart::Start(uint8_t id, int rate, std::function<void()> reope
         m_port.SetButton(TextPairs::kClose);
         // The restart packet must be on the line before the port closes: the writer takes one
         // block per 10 ms, later on a busy machine; a block it has taken is written.
-        AfterBlocksTaken(session, std::chrono::steady_clock::now() + kTakenLimit, [=, this] {
+        m_port.AfterBlocksTaken(kTakenLimit, [=, this] {
             QTimer::singleShot(kBootWritten, this, [=, this] {
                 if (m_cmd.Session() != session) return;
                 ClosePort();
@@ -57,14 +56,4 @@ void CBootLoaderRestart::Start(uint8_t id, int rate, std::function<void()> reope
             });
         });
     });
-}
-
-void CBootLoaderRestart::AfterBlocksTaken(uint64_t session, std::chrono::steady_clock::time_point limit,
-                                          std::function<void()> then) {
-    if (m_cmd.Session() != session) return;
-    if (m_cmd.QueuedBlocks() == 0 || std::chrono::steady_clock::now() >= limit) {
-        then();
-        return;
-    }
-    QTimer::singleShot(kTakenPoll, this, [=, this] { AfterBlocksTaken(session, limit, then); });
 }

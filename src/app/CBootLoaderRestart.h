@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QObject>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -22,9 +21,6 @@ public:
     void Start(uint8_t id, int rate, std::function<void()> reopened);
 
 private:
-    // Calls then once the writer has taken every queued block (or after limit), on the UI thread,
-    // unless the port's session has changed meanwhile.
-    void AfterBlocksTaken(uint64_t session, std::chrono::steady_clock::time_point limit, std::function<void()> then);
     void ClosePort();
     bool OpenAt(int rate);
 

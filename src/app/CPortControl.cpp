@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolTip>
 #include <cerrno>
 
@@ -20,6 +21,7 @@ namespace {
 
 constexpr int kOpenLampIcon = 1064;
 constexpr int kClosedLampIcon = 134;
+constexpr std::chrono::milliseconds kTakenPoll{2};
 constexpr CTextPair kPortLost{"The serial port was lost: %1", "串口已断开：%1"};
 
 }  // namespace
@@ -96,6 +98,19 @@ bool CPortControl::Reopen(int rate) {
 bool CPortControl::OpenAt(int rate) {
     if (m_cmd.IsOpen() && static_cast<int>(m_cmd.BaudRate()) == rate) return true;
     return Reopen(rate);
+}
+
+void CPortControl::AfterBlocksTaken(std::chrono::milliseconds limit, std::function<void()> then) {
+    AfterBlocksTaken(m_cmd.Session(), std::chrono::steady_clock::now() + limit, std::move(then));
+}
+
+void CPortControl::AfterBlocksTaken(uint64_t session, std::chrono::steady_clock::time_point limit,
+                                    std::function<void()> then) {
+    if (m_cmd.Session() != session || m_cmd.QueuedBlocks() == 0 || std::chrono::steady_clock::now() >= limit) {
+        then();
+        return;
+    }
+    QTimer::singleShot(kTakenPoll, this, [=, this] { AfterBlocksTaken(session, limit, then); });
 }
 
 int CPortControl::BoxRate() const { return BoxText::Int(m_rateBox->currentText()).value_or(0); }

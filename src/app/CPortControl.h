@@ -3,6 +3,9 @@
 
 #include <QObject>
 #include <QPixmap>
+#include <chrono>
+#include <cstdint>
+#include <functional>
 #include <QString>
 #include <memory>
 
@@ -41,6 +44,10 @@ public:
     bool Reopen(int rate);
     // The port open at rate: left as it is when it is open at rate, else reopened.
     bool OpenAt(int rate);
+    // Calls then on the UI thread once the writer has taken every block queued now: at once when
+    // none waits, at the latest after limit, and as soon as the port's session ends (its blocks
+    // are gone with it). The window answers meanwhile.
+    void AfterBlocksTaken(std::chrono::milliseconds limit, std::function<void()> then);
     // The rate box's number; 0 (which the port refuses) when it holds none.
     int BoxRate() const;
     void ShowRate(int rate);
@@ -63,6 +70,7 @@ protected:
 
 private:
     void OnLost();
+    void AfterBlocksTaken(uint64_t session, std::chrono::steady_clock::time_point limit, std::function<void()> then);
 
     CServoCmd& m_cmd;
     QLineEdit* m_box;

@@ -3,10 +3,13 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTableWidget>
 
-CServoListCtrl::CServoListCtrl(QTableWidget* table)
-    : QObject(table), m_table(table), m_viewport(table->viewport()) {
+#include "TextPairs.h"
+
+CServoListCtrl::CServoListCtrl(QTableWidget* table, QLabel* countText)
+    : QObject(table), m_table(table), m_countText(countText), m_viewport(table->viewport()) {
     m_table->setColumnCount(2);
     m_table->setHorizontalHeaderLabels({QStringLiteral("ID"), QStringLiteral("Baud")});
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -38,9 +41,13 @@ void CServoListCtrl::Add(int id, int baud) {
     m_table->insertRow(row);
     m_table->setItem(row, 0, new QTableWidgetItem(QString::number(id)));
     m_table->setItem(row, 1, new QTableWidgetItem(QString::number(baud)));
+    m_countText->setText(TextPairs::Text(TextPairs::kFoundCount).arg(Count()));
 }
 
-void CServoListCtrl::Clear() { m_table->setRowCount(0); }
+void CServoListCtrl::Clear() {
+    m_table->setRowCount(0);
+    m_countText->setText(TextPairs::Text(TextPairs::kFoundNone));
+}
 
 int CServoListCtrl::Count() const { return m_table->rowCount(); }
 
@@ -53,6 +60,10 @@ int CServoListCtrl::SelectedRow() const {
 }
 
 bool CServoListCtrl::HasSelection() const { return SelectedRow() >= 0; }
+
+std::optional<uint8_t> CServoListCtrl::Selected() const {
+    return HasSelection() ? std::optional<uint8_t>(SelectedId()) : std::nullopt;
+}
 
 uint8_t CServoListCtrl::SelectedId() const {
     int row = SelectedRow();

@@ -76,7 +76,7 @@ CVornakDlg::CVornakDlg(QWidget* parent) : CPictureWindow(parent), m_search(m_cmd
     m_restart = new CBootLoaderRestart(m_cmd, *m_port, this);
     LoadPicture(kPicture);
     SetUpButtons();
-    m_list = new CServoListCtrl(m_c.list);
+    m_list = new CServoListCtrl(m_c.list, m_c.foundText);
     m_c.progress->setUniformItemSizes(true);  // thousands of lines stay cheap to add
     connect(m_list, &CServoListCtrl::Clicked, this, &CVornakDlg::OnListClick);
     // Every ID at every rate with the quick scan's timing, into the same list; the Search button
@@ -94,10 +94,8 @@ CVornakDlg::~CVornakDlg() {
     m_tools.reset();
     m_firmwareSettings.reset();
     m_search.Cancel();
-    // What the shown page runs stops as when another page is shown, and its last packets (a
-    // demo's stop) still reach the line before the port closes. (A search hides the pages: what it
-    // queued is dropped.)
-    // An apply of the Limit page still under way sends the rest of its limits at once.
+    // What the shown page runs stops as when another page is shown, and its last packets (a demo's
+    // stop, the rest of a Limit page's apply, sent at once) still reach the line before the port closes.
     if (CPage* page = m_pages->Built(m_pages->Current()); page && !page->isHidden()) page->hide();
     if (auto* limit = static_cast<CDLimit*>(m_pages->Built(kLimit))) limit->FinishApply();
     m_cmd.WaitUntilTaken(kLastPacketsWait);
@@ -126,20 +124,17 @@ void CVornakDlg::SetUpButtons() {
         if (spec.page != 0)
             connect(button, &QAbstractButton::clicked, this, [this, page = spec.page] { SwitchPage(page); });
     }
-    connect(m_c.exitButton, &QAbstractButton::clicked, this, &CVornakDlg::OnExit);
+    connect(m_c.exitButton, &QAbstractButton::clicked, this, [this] {
+        m_port->TakeOver();
+        accept();
+    });
     connect(m_c.minimiseButton, &QAbstractButton::clicked, this, &QWidget::showMinimized);
     connect(m_c.searchButton, &QPushButton::clicked, this, &CVornakDlg::OnSearchButton);
     connect(m_c.clearButton, &QPushButton::clicked, this, &CVornakDlg::OnClear);
 }
 
-void CVornakDlg::OnExit() {
-    m_port->TakeOver();
-    accept();
-}
-
 void CVornakDlg::OnClear() {
     m_list->Clear();
-    m_c.foundText->setText(Text(TextPairs::kFoundNone));
     m_tools->SelectionChanged();
 }
 
@@ -168,8 +163,7 @@ void CVornakDlg::ChangeSelectedServoBaud(int rate) {
 }
 
 void CVornakDlg::SyncWrite(int position, int speed) {
-    std::vector<uint8_t> ids = m_list->Ids();
-    for (const auto& packet : ::SyncWrite::Build(ids, position, speed))
+    for (const auto& packet : ::SyncWrite::Build(m_list->Ids(), position, speed))
         m_cmd.QueueBlock(static_cast<int>(packet.size()), packet.data());
 }
 
@@ -177,10 +171,7 @@ void CVornakDlg::SyncWrite(int position, int speed) {
 // session's rate (the search names the next rate before it closes the port).
 void CVornakDlg::AddServo(int id) { ListServo(id, static_cast<int>(m_cmd.BaudRate())); }
 
-void CVornakDlg::ListServo(int id, int rate) {
-    m_list->Add(id, rate);
-    m_c.foundText->setText(Text(TextPairs::kFoundCount).arg(m_list->Count()));
-}
+void CVornakDlg::ListServo(int id, int rate) { m_list->Add(id, rate); }
 
 void CVornakDlg::BootLoaderRestart(uint8_t id, std::function<void()> reopened) {
     m_port->TakeOver();
@@ -188,15 +179,12 @@ void CVornakDlg::BootLoaderRestart(uint8_t id, std::function<void()> reopened) {
 }
 
 int CVornakDlg::RestartRate(uint8_t id) const {
-    const bool selected = m_list->HasSelection() && m_list->SelectedId() == id;
-    return selected ? m_list->SelectedBaud() : kDefaultRestartRate;
+    return m_list->Selected() == id ? m_list->SelectedBaud() : kDefaultRestartRate;
 }
 
 std::vector<std::pair<uint8_t, int>> CVornakDlg::ListedServos() const { return m_list->Entries(); }
 
-std::optional<uint8_t> CVornakDlg::SelectedServo() const {
-    return m_list->HasSelection() ? std::optional<uint8_t>(m_list->SelectedId()) : std::nullopt;
-}
+std::optional<uint8_t> CVornakDlg::SelectedServo() const { return m_list->Selected(); }
 
 void CVornakDlg::SelectedServoRenamed(uint8_t id) {
     m_list->SetSelectedId(id);
@@ -239,16 +227,25 @@ void CVornakDlg::StartSearch(bool quick) {
     m_port->TakeOver();
     // A stopped search may still be in its closing steps: end it before this one changes anything.
     m_search.Cancel();
-    bool allRates = quick || m_c.allRates->isChecked();
+    // The shown page stops what it runs first, and its last packets (a demo's stop) reach the
+    // line at the rate they were meant for before the port is reopened at the search's.
+    m_savedReceiver = m_cmd.Receiver();
+    ShowSearching(true);
+    m_port->AfterBlocksTaken(kLastPacketsWait, [this, quick, start = ++m_searchStarts] {
+        if (start == m_searchStarts) BeginSearch(quick);
+    });
+}
+
+void CVornakDlg::BeginSearch(bool quick) {
+    const bool allRates = quick || m_c.allRates->isChecked();
     m_search.SetCurrentBaud(allRates ? CServoSearch::kRates[0] : m_port->BoxRate());
     if (!m_port->Reopen(m_search.CurrentBaud())) {
+        StopSearch();
         m_port->ShowOpenFailure(QStringLiteral("Failed to Open serial port"));
         return;
     }
     OnClear();
-    m_savedReceiver = m_cmd.Receiver();
     m_cmd.SetReceiver(quick ? &m_search.Collector() : static_cast<IServoReceiver*>(this));
-    ShowSearching(true);
     m_port->SetButton(TextPairs::kClose);
     m_c.progress->clear();
     if (!allRates) {
@@ -262,6 +259,7 @@ void CVornakDlg::StartSearch(bool quick) {
 }
 
 void CVornakDlg::StopSearch() {
+    ++m_searchStarts;  // a search not begun yet never begins
     m_search.Stop();
     m_cmd.SetReceiver(m_savedReceiver);
     ShowSearching(false);
@@ -285,10 +283,9 @@ void CVornakDlg::QuickScanFinished() {
 }
 
 void CVornakDlg::ProgressLine(const QString& text) {
-    auto* progress = m_c.progress;
-    if (progress->isHidden()) return;
-    progress->addItem(text);
-    progress->setCurrentRow(progress->count() - 1);  // scrolls it into view; painted with the next frame
+    if (m_c.progress->isHidden()) return;
+    m_c.progress->addItem(text);
+    m_c.progress->setCurrentRow(m_c.progress->count() - 1);  // scrolls it into view; painted with the next frame
 }
 
 void CVornakDlg::SetLamp(bool open) { m_port->SetLamp(open); }

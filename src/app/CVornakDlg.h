@@ -100,12 +100,13 @@ private:
     };
     Controls FindControls() const;
     void SetUpButtons();
-    void OnExit();
     void OnClear();
     void OnListClick();
     void OnSearchButton();
     // The search of the search mode chosen, or (quick) the quick scan at every rate.
     void StartSearch(bool quick = false);
+    // Once the shown page's last packets are on the line: the port reopened for the search.
+    void BeginSearch(bool quick);
     void StopSearch();
     void ShowSearching(bool searching);
     // The rate a boot-loader restart of id uses: the selected servo's, else 1000000 baud.
@@ -135,6 +136,7 @@ private:
     std::unique_ptr<CPortControl> m_port;
     CBootLoaderRestart* m_restart = nullptr;
     IServoReceiver* m_savedReceiver = nullptr;
+    int m_searchStarts = 0;  // counts the starts and stops: a start waiting for an older count ends
     CServoListCtrl* m_list = nullptr;
     QAction* m_quickScan = nullptr;  // in the servo list's context menu
     std::unique_ptr<CToolWindows> m_tools;

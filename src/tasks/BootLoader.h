@@ -11,7 +11,6 @@ namespace BootLoader {
 inline constexpr int kRate = 9600;
 inline constexpr std::chrono::milliseconds kBootPacketDelay{100};  // after the open at the servo's rate
 inline constexpr std::chrono::milliseconds kBootWritten{10};       // after the writer took the packet
-inline constexpr std::chrono::milliseconds kTakenPoll{2};
 inline constexpr std::chrono::seconds kTakenLimit{1};
 // The upgrade: this many request bytes this far apart, then the upload with its attempts.
 inline constexpr int kUpgradeRequests = 2;

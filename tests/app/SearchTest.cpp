@@ -13,6 +13,7 @@
 #include "CServoListCtrl.h"
 #include "CVornakDlg.h"
 #include "SimShell.h"
+#include "SimTable.h"
 
 namespace {
 
@@ -265,6 +266,36 @@ private slots:
         QVERIFY(shell.dlg->Command().IsOpen());
         QCOMPARE(shell.dlg->Command().BaudRate(), 1000000u);
         QCOMPARE(shell.dlg->Ctl<QComboBox>(1036)->currentText(), QStringLiteral("1000000"));
+    }
+
+    // A search started while the mode demo drives servos at 57600 baud: the demo's stop reaches
+    // them at their rate (centred, motors stopped) before the search reopens the port at its own.
+    // Stopped at once, while the demo's stop is still on its way, the search never begins.
+    void StartedWhileTheModeDemoRunsStopsItsServosFirst() {
+        SimShell shell({"1@57600", "2@57600", "3@57600", "4@57600"});
+        shell.dlg->Ctl<QComboBox>(1036)->setEditText(QStringLiteral("57600"));
+        shell.Press(1010);
+        shell.dlg->SwitchPage(CVornakDlg::kDemo);
+        CPage* demo = shell.dlg->PageWidget(CVornakDlg::kDemo);
+        auto startDemo = [&] {
+            QTest::mouseClick(demo->Ctl<QPushButton>(1023), Qt::LeftButton);
+            return SimShell::RunUntil([&] { return shell.bus->Registers(3).value()[32] != 0; }, 5000);
+        };
+        QVERIFY(startDemo());
+        StartSearch(shell, false, true);
+        shell.Press(1011);
+        SimShell::Run(500);
+        QCOMPARE(Pings(shell), size_t{0});
+        QVERIFY(SearchEnded(*shell.dlg));
+        QVERIFY(demo->isVisible());
+        QCOMPARE(shell.dlg->Command().BaudRate(), 57600u);
+
+        QVERIFY(startDemo());
+        StartSearch(shell, false, true);
+        QVERIFY(SimShell::RunUntil([&] { return Count(*shell.dlg, "Current buadrate:500000") > 0; }, 20000));
+        for (uint8_t motor : {3, 4}) QCOMPARE(SimTable::Get16(shell.bus->Registers(motor).value(), 32), 0);
+        for (uint8_t servo : {1, 2}) QCOMPARE(SimTable::Get16(shell.bus->Registers(servo).value(), 30), 512);
+        shell.Press(1011);
     }
 };
 
