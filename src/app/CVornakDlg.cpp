@@ -227,10 +227,11 @@ void CVornakDlg::StartSearch(bool quick) {
     m_port->TakeOver();
     // A stopped search may still be in its closing steps: end it before this one changes anything.
     m_search.Cancel();
-    // The shown page stops what it runs first, and its last packets (a demo's stop) reach the
-    // line at the rate they were meant for before the port is reopened at the search's.
+    // The shown page stops what it runs first, and its last packets (a demo's stop, the rest of a
+    // Limit page's apply, sent at once) reach the line at their rate before the port is reopened.
     m_savedReceiver = m_cmd.Receiver();
     ShowSearching(true);
+    if (auto* limit = static_cast<CDLimit*>(m_pages->Built(kLimit))) limit->FinishApply();
     m_port->AfterBlocksTaken(kLastPacketsWait, [this, quick, start = ++m_searchStarts] {
         if (start == m_searchStarts) BeginSearch(quick);
     });

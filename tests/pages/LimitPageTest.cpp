@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QTableWidget>
 #include <QtTest>
@@ -506,6 +507,27 @@ private slots:
             QCOMPARE(s.Ticked(kLedBoxes), led);
             QCOMPARE(s.Ticked(kShutdownBoxes), shutdown);
         }
+    }
+
+    // An apply, and at once a search of all rates: the limits go out whole at the servo's rate
+    // before the search reopens the port, as they do when the window is closed.
+    void ApplyThenSearchAtOnce() {
+        LimitShell s({"1@1000000"});
+        s.Click(1068);
+        QVERIFY(SimShell::RunUntil([&] { return s.Shown(kMaxVoltageText) == "14.0"; }, kWaitMs));
+        s.Drag(kMaxAngle, 800);
+        s.Drag(kMinAngle, 200);
+        s.Drag(kTorque, 323);
+        s.Click(1014);
+        s.shell.dlg->Ctl<QRadioButton>(1006)->setChecked(true);
+        s.shell.Press(1011);
+        QVERIFY(SimShell::RunUntil([&] { return s.shell.dlg->Command().IsOpen(); }, kWaitMs));
+        SimShell::Run(500);
+        const auto t = s.shell.bus->Registers(1).value();
+        QCOMPARE(int(SimTable::Get16(t, 6)), 200);
+        QCOMPARE(int(SimTable::Get16(t, 8)), 800);
+        QCOMPARE(int(SimTable::Get16(t, 14)), 700);
+        s.shell.Press(1011);
     }
 };
 
