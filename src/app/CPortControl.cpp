@@ -59,7 +59,8 @@ void CPortControl::OnLost() {
 bool CPortControl::TakeOver() {
     const auto choice = PortBoxChoice::FromText(m_box->text());
     if (!choice) {
-        QMessageBox::warning(m_box->window(), m_box->window()->windowTitle(), QStringLiteral("请输入一个整数。"));
+        QWidget* window = m_box->window();
+        QMessageBox::warning(window, window->windowTitle(), QStringLiteral("请输入一个整数。"));
         m_box->setFocus();
         return false;
     }

@@ -81,8 +81,9 @@ CVornakDlg::CVornakDlg(QWidget* parent) : CPictureWindow(parent), m_search(m_cmd
     connect(m_list, &CServoListCtrl::Clicked, this, &CVornakDlg::OnListClick);
     // Every ID at every rate with the quick scan's timing, into the same list; the Search button
     // keeps the search's own pacing. Disabled while a search runs and during an upload.
-    m_quickScan = m_c.list->addAction(QStringLiteral("Quick scan (all rates)"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F),
-                                      this, [this] { StartSearch(true); });
+    m_quickScan = m_c.list->addAction(QStringLiteral("Quick scan (all rates)"),
+                                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), this,
+                                      [this] { StartSearch(true); });
     m_c.list->setContextMenuPolicy(Qt::ActionsContextMenu);
     IToolHost& host = *this;
     m_tools = std::make_unique<CToolWindows>(m_cmd, host, this, m_c.list, SystemMenu());
