@@ -20,6 +20,10 @@ constexpr size_t kReadPositionBytes = 8, kPositionReplyBytes = 8;
 // second look) allow for a busy system: this many windows and the slack.
 constexpr int kTail = 3;
 constexpr auto kSlack = 10ms;
+// The broadcast ping decides whether a rate is scanned at all: a late answer there would lose
+// every servo at the rate, so a busy system (a servo simulator starved of the processor, a
+// reader thread held up) gets longer. It costs this much only at rates where nobody answers.
+constexpr auto kBroadcastSlack = 100ms;
 // The writer starts a while after an open; the first packet waits for it at most this long.
 constexpr auto kWriterStart = 1s;
 
@@ -43,7 +47,8 @@ bool AnyoneListens(Line& line, uint32_t rate, const Range& range) {
     line.heard.Listen();
     line.sender.SendPacket(ServoPacket::kBroadcastId, ServoPacket::kPing, {});
     WaitUntilSent(line);
-    line.heard.WaitQuiet(ControlTable::LineTime(rate, 4) + 1ms, Clock::now() + kTail * PingWindow(rate, range) + kSlack);
+    line.heard.WaitQuiet(ControlTable::LineTime(rate, 4) + 1ms,
+                         Clock::now() + kTail * PingWindow(rate, range) + kBroadcastSlack);
     return line.heard.Take().bytes > 0;
 }
 

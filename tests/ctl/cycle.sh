@@ -7,9 +7,12 @@ sim=$1 ctl=$2 source=$3
 work=$(mktemp -d)
 "$sim" --link "$work/bus" > "$work/sim.out" 2>&1 &
 simPid=$!
-trap 'kill "$simPid" 2>/dev/null; wait "$simPid" 2>/dev/null; rm -rf "$work"' EXIT
+# On a failure the log shows the step (each is traced) and what the tools wrote.
+trap 'status=$?; [ "$status" -eq 0 ] || for f in "$work"/*.json "$work"/*.out; do echo "--- $f"; cat "$f"; done
+      kill "$simPid" 2>/dev/null; wait "$simPid" 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 50); do [ -e "$work/bus" ] && break; sleep 0.1; done
 port="--port $work/bus"
+set -x
 
 # Six servos at three rates; ID 1 among them.
 $ctl $port scan --rates all --json > "$work/scan.json"
