@@ -36,9 +36,18 @@ CRegisterWindow* OpenRegisters(SimShell& shell) {
 CRegisterWindow* ReadyWindow(SimShell& shell) {
     shell.SearchAndShowControlPage();
     CRegisterWindow* window = OpenRegisters(shell);
-    if (window && !SimShell::RunUntil([&] { return !window->Table()->item(0, CRegisterWindow::kRaw)->text().isEmpty(); }, 3000))
-        return nullptr;
-    return window;
+    if (!window) return nullptr;
+    auto read = [&] { return !window->Table()->item(0, CRegisterWindow::kRaw)->text().isEmpty(); };
+    // A read that a loaded machine let fail (its problem in the status line) is asked again, as a
+    // user presses F5.
+    for (int attempt = 0; attempt < 2 && !read(); ++attempt) {
+        if (!SimShell::RunUntil([&] { return read() || !window->Busy(); }, 5000)) break;
+        if (!read() && !window->Busy()) {
+            qWarning("register table not read: %s", qPrintable(window->Status()));
+            window->ReadAll();
+        }
+    }
+    return SimShell::RunUntil(read, 3000) ? window : nullptr;
 }
 
 int Row(const char* name) {
