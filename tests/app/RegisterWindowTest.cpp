@@ -212,7 +212,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("servo1.json");
         window->BackUp(path);
-        QVERIFY2(SimShell::RunUntil([&] { return window->Status().contains("backed up"); }, 3000), qPrintable(window->Status()));
+        QVERIFY2(SimShell::RunUntil([&] { return window->Status().contains("backed up") && !window->Busy(); }, 3000), qPrintable(window->Status()));
         QVERIFY(QFile::exists(path));
 
         shell.dlg->Command().SendPacket(1, ServoPacket::kReset, {});
@@ -245,13 +245,13 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("servo.json");
         window->BackUp(path);
-        QVERIFY2(SimShell::RunUntil([&] { return window->Status().contains("backed up"); }, 3000), qPrintable(window->Status()));
+        QVERIFY2(SimShell::RunUntil([&] { return window->Status().contains("backed up") && !window->Busy(); }, 3000), qPrintable(window->Status()));
         EditBackup(path, {{"id", 6}});
         const std::vector<uint8_t> before = Eeprom(shell, 1);
         {
             QuestionAnswer no(QMessageBox::No);
             window->Restore(path);
-            QVERIFY2(SimShell::RunUntil([&] { return window->Status().contains("cancelled"); }, 3000), qPrintable(window->Status()));
+            QVERIFY2(SimShell::RunUntil([&] { return window->Status().contains("cancelled") && !window->Busy(); }, 3000), qPrintable(window->Status()));
             QCOMPARE(no.Texts().size(), 1);
             QVERIFY2(no.Texts()[0].contains("the ID from 1 to 6"), qPrintable(no.Texts()[0]));
         }
@@ -318,7 +318,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("profile.json");
         window->BackUp(path);
-        QVERIFY2(SimShell::RunUntil([&] { return window->Status().contains("backed up"); }, 3000), qPrintable(window->Status()));
+        QVERIFY2(SimShell::RunUntil([&] { return window->Status().contains("backed up") && !window->Busy(); }, 3000), qPrintable(window->Status()));
 
         window->ApplyToServos(path, {1, 2, 3, 4}, {"max_torque", "alarm_led", "id", "baud_rate"});
         QVERIFY2(SimShell::RunUntil([&] { return window->Status().contains("applied to 4 of 4 servos"); }, 8000),
