@@ -38,7 +38,7 @@ int CChecklistDialog::AddList(const QString& name, const std::vector<Item>& item
 
 std::vector<QVariant> CChecklistDialog::Ticked(int list) const {
     std::vector<QVariant> values;
-    const QListWidget* widget = List(list);
+    const QListWidget* widget = m_lists.at(static_cast<size_t>(list));
     for (int row = 0; row < widget->count(); ++row)
         if (widget->item(row)->checkState() == Qt::Checked)
             values.push_back(widget->item(row)->data(Qt::UserRole));

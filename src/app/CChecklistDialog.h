@@ -26,7 +26,6 @@ public:
     int AddList(const QString& name, const std::vector<Item>& items);
     // The values of the items ticked in list number list, in list order.
     std::vector<QVariant> Ticked(int list) const;
-    QListWidget* List(int list) const { return m_lists.at(static_cast<size_t>(list)); }
 
 private:
     QHBoxLayout* m_row;
