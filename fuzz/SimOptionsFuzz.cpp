@@ -27,6 +27,7 @@ void CheckRuns(const SimServoConfig& config, uint64_t seed) {
     FUZZ_CHECK(config.position <= 1023);
     FUZZ_CHECK(Within(config.volts, 0.0, 25.5) && Within(config.ambient, -40.0, 150.0));
     FUZZ_CHECK(Within(config.drift, 0.0, 1000.0) && Within(config.muteBlock, 0, 65535));
+    FUZZ_CHECK(Within(config.eepromBusyMs, 0, 1000) && config.returnLevel <= 2);
     CSimServo servo(config, seed);
     servo.Advance(std::chrono::milliseconds(200));
     (void)servo.Conditions();
@@ -48,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto options = CSimOptions::Parse(arguments, &error);
     if (!options) return 0;
     FUZZ_CHECK(!options->com || *options->com >= 1);
+    FUZZ_CHECK(Within<int64_t>(options->latency.count(), 0, 255));
     for (size_t i = 0; i < options->servos.size() && i < 4; ++i) CheckRuns(options->servos[i], options->seed);
     return 0;
 }

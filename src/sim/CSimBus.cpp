@@ -6,6 +6,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -26,8 +27,12 @@ timespec Until(std::chrono::steady_clock::time_point due) {
 
 }  // namespace
 
+// Each servo's generator, and the line's after them, has a seed of its own derived from the bus's.
 CSimBus::CSimBus(std::vector<SimServoConfig> servos, uint64_t seed)
-    : m_steppedTo(Clock::now()), m_wakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+    : m_steppedTo(Clock::now()),
+      m_wakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
+      m_noise(seed * 0x9E3779B97F4A7C15ULL + servos.size()),
+      m_busyUntil(servos.size()) {
     m_servos.reserve(servos.size());
     for (size_t i = 0; i < servos.size(); ++i)
         m_servos.emplace_back(servos[i], seed * 0x9E3779B97F4A7C15ULL + i);
@@ -52,6 +57,7 @@ bool CSimBus::Start() {
     (void)!::read(m_wakeFd, &drained, sizeof drained);
     m_stop.store(false);
     m_transmitter = CSimTransmitter();  // nothing of an earlier run goes out on the new pty
+    m_adapter.Clear();
     m_lineFree = {};
     m_trace.Restart(Clock::now());
     m_thread = std::thread(&CSimBus::Run, this, m_pty->MasterFd());
@@ -69,8 +75,7 @@ void CSimBus::Stop() {
 
 void CSimBus::Shutdown() {
     m_stop.store(true);
-    uint64_t one = 1;
-    (void)!::write(m_wakeFd, &one, sizeof one);
+    Wake();
     if (m_thread.joinable()) m_thread.join();
     // Only links that still lead to this bus's device go: another simulator may have taken the
     // number or the path since.
@@ -82,6 +87,16 @@ void CSimBus::Shutdown() {
         if (std::filesystem::read_symlink(link, ec) == device && !ec) ::unlink(link.c_str());
     m_links.clear();
     m_pty.reset();
+}
+
+void CSimBus::Wake() {
+    uint64_t one = 1;
+    (void)!::write(m_wakeFd, &one, sizeof one);
+}
+
+void CSimBus::SetLatency(std::chrono::milliseconds latency) {
+    m_adapter.SetLatency(latency);
+    Wake();  // held bytes may be due sooner now
 }
 
 bool CSimBus::IsRunning() const {
@@ -128,20 +143,26 @@ bool CSimBus::AddLink(const std::string& path) {
 void CSimBus::Run(int fd) {
     m_busThread.store(std::this_thread::get_id());
     ::prctl(PR_SET_TIMERSLACK, 1UL);  // wake for answer bytes on time, not up to 50 us late
-    auto write = [this, fd](const std::vector<uint8_t>& bytes, uint32_t) { Send(fd, bytes); };
+    auto write = [this, fd](const std::vector<uint8_t>& bytes, uint32_t) { ToProgram(fd, bytes); };
     auto sent = [this](const std::vector<uint8_t>& bytes, uint32_t baud) {
         m_trace.ServoBytes(Clock::now(), baud, bytes);
     };
+    auto send = [this, fd](const std::vector<uint8_t>& bytes) { Send(fd, bytes); };
     while (!m_stop.load()) {
         auto now = Clock::now();
-        auto due = std::min(m_transmitter.Release(now, write, sent), m_trace.FlushIdle(now));
+        auto due = std::min({m_transmitter.Release(now, write, sent), m_adapter.Release(now, send),
+                             m_trace.FlushIdle(now)});
         timespec wait = Until(due);
         pollfd fds[2] = {{fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
         if (::ppoll(fds, 2, due == Clock::time_point::max() ? nullptr : &wait, nullptr) < 0) {
             if (errno == EINTR) continue;
             break;
         }
-        if (fds[1].revents & POLLIN) break;
+        if (fds[1].revents & POLLIN) {
+            uint64_t drained;
+            (void)!::read(m_wakeFd, &drained, sizeof drained);
+            continue;  // to stop, or to look at the due times again
+        }
         if (fds[0].revents & POLLIN)
             Receive(fd);
         else if (fds[0].revents & (POLLHUP | POLLERR))
@@ -150,32 +171,51 @@ void CSimBus::Run(int fd) {
     m_busThread.store(std::thread::id());
 }
 
-// Byte by byte, each with the line speed set at the moment it is taken off the line.
+// Byte by byte, each with the line speed set at the moment it is taken off the line. A byte
+// corrupted on the wire is corrupted for everyone who hears it: the servos, the echo, the trace.
 void CSimBus::Receive(int fd) {
     uint8_t byte;
     while (!m_stop.load() && ::read(fd, &byte, 1) == 1) {
-        if (m_echo.load()) Send(fd, {byte});
+        byte = m_noise.Cross(byte);
+        if (m_echo.load()) ToProgram(fd, {byte});
         OnProgramByte(byte, LineSettings::ReadSpeed(fd), Clock::now());
     }
 }
 
 void CSimBus::OnProgramByte(uint8_t byte, uint32_t baud, Clock::time_point now) {
-    const Clock::time_point end = std::max(now, m_lineFree) + CSimTransmitter::ByteTime(baud);
+    const Clock::time_point start = std::max(now, m_lineFree);
+    const Clock::time_point end = start + CSimTransmitter::ByteTime(baud);
     m_lineFree = end;
     m_trace.ProgramByte(end, baud, byte);
     std::vector<CSimTransmitter::Answer> answers;
+    struct Busy {
+        size_t servo;
+        bool answered;
+        std::chrono::milliseconds time;
+    };
+    std::vector<Busy> busy;
     {
         std::lock_guard lock(m_servoLock);
         AdvanceServos(now);
-        for (CSimServo& servo : m_servos) {
-            if (!servo.Hears(baud)) {
+        for (size_t i = 0; i < m_servos.size(); ++i) {
+            CSimServo& servo = m_servos[i];
+            if (!servo.Hears(baud) || start < m_busyUntil[i]) {
                 servo.OnNoise();
                 continue;
             }
-            if (auto reply = servo.OnByte(byte)) answers.push_back({std::move(reply->bytes), reply->delay});
+            auto reply = servo.OnByte(byte);
+            if (auto time = servo.TakeEepromBusy(); time.count() > 0)
+                busy.push_back({i, reply.has_value(), time});
+            if (reply) answers.push_back({std::move(reply->bytes), reply->delay});
         }
     }
-    m_transmitter.Schedule(end, answers, baud);
+    // Colliding answers count as ending together, with the last of them.
+    const Clock::time_point answersEnd = m_transmitter.Schedule(end, answers, baud, m_noise);
+    for (const Busy& b : busy) m_busyUntil[b.servo] = (b.answered ? answersEnd : end) + b.time;
+}
+
+void CSimBus::ToProgram(int fd, const std::vector<uint8_t>& bytes) {
+    m_adapter.Add(bytes, Clock::now(), [this, fd](const std::vector<uint8_t>& b) { Send(fd, b); });
 }
 
 void CSimBus::Send(int fd, const std::vector<uint8_t>& bytes) {
@@ -224,6 +264,13 @@ std::optional<bool> CSimBus::LedLit(uint8_t id) {
 bool CSimBus::SetPosition(uint8_t id, uint16_t position) {
     return WithServo(id, [position](CSimServo& servo) {
                servo.SetPosition(position);
+               return true;
+           }).has_value();
+}
+
+bool CSimBus::SetAlarm(uint8_t id, uint8_t bits) {
+    return WithServo(id, [bits](CSimServo& servo) {
+               servo.SetAlarm(bits);
                return true;
            }).has_value();
 }

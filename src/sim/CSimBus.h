@@ -14,6 +14,8 @@
 
 #include "CPortMap.h"
 #include "CPseudoTerminal.h"
+#include "CSimAdapterBuffer.h"
+#include "CSimLineNoise.h"
 #include "CSimServo.h"
 #include "CSimTrace.h"
 #include "CSimTransmitter.h"
@@ -27,6 +29,11 @@
 // sent at its own baud rate; every byte takes 10 bit-times on the wire, and a servo answers after
 // its Return Delay Time (see CSimServo, CSimTransmitter). The motion runs in 1 ms steps of the
 // time that has passed whenever a byte arrives or the state is queried.
+//
+// The line and the adapter can be made less kind, as real ones are: an adapter that hears its own
+// transmission (SetEcho), a USB adapter's latency timer (SetLatency), a noisy line
+// (SetCorruption). A servo that is busy writing its EEPROM (SimServoConfig::eepromBusyMs) hears
+// nothing: a byte that starts on the wire before its busy time has passed is lost to it, as noise.
 //
 // Thread safety: every method may be called from any thread. The servos are guarded by one lock,
 // which the bus thread holds only while it hands a byte to the servos. Stop() joins the bus
@@ -65,9 +72,20 @@ public:
     // Turns a servo's output by hand; false when no servo has the ID.
     bool SetPosition(uint8_t id, uint16_t position);
     bool SetVolts(uint8_t id, double volts);
+    // Standing alarm bits of a servo (see CSimServo::SetAlarm); 0 clears them. False when no servo
+    // has the ID.
+    bool SetAlarm(uint8_t id, uint8_t bits);
     // A one-wire adapter that hears its own transmission: every byte the program writes comes
-    // straight back to it, before any answer.
+    // straight back to it, before any answer (as it was on the wire, see SetCorruption).
     void SetEcho(bool echo) { m_echo.store(echo); }
+    // A USB adapter's latency timer: every byte going to the program, answers and echoes, is held
+    // and handed on in packets (see CSimAdapterBuffer). 0 hands every byte on at once; the usual
+    // adapters' default is 16 ms.
+    void SetLatency(std::chrono::milliseconds latency);
+    // A noisy line: every byte on the wire, either way, has one bit flipped with a probability
+    // of one in oneIn, drawn from the bus's seeded generator (see CSimLineNoise). The servos, the
+    // echo, the program and the trace all get the byte as it was on the wire. 0 = a clean line.
+    void SetCorruption(unsigned oneIn) { m_noise.SetOneIn(oneIn); }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -75,7 +93,11 @@ private:
     void Run(int fd);
     void Receive(int fd);
     void OnProgramByte(uint8_t byte, uint32_t baud, Clock::time_point now);
+    // Bytes that reach the adapter, to be handed to the program through its buffer.
+    void ToProgram(int fd, const std::vector<uint8_t>& bytes);
     void Send(int fd, const std::vector<uint8_t>& bytes);
+    // Makes the bus thread look at its due times again (m_stop decides whether it ends).
+    void Wake();
     void AdvanceServos(Clock::time_point now);
     // With m_servoLock held: the first servo with the ID, brought up to the present.
     CSimServo* Find(uint8_t id);
@@ -102,10 +124,13 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_echo{false};
     std::atomic<std::thread::id> m_busThread{};
-    int m_wakeFd = -1;  // eventfd: wakes the bus thread to stop
+    int m_wakeFd = -1;  // eventfd: wakes the bus thread (to stop, or for a new latency)
 
-    // Bus thread only.
+    // Bus thread only, but for their setters.
+    CSimLineNoise m_noise;
+    CSimAdapterBuffer m_adapter;
     CSimTransmitter m_transmitter;
     Clock::time_point m_lineFree{};
+    std::vector<Clock::time_point> m_busyUntil;  // per servo, by index: deaf until then
     CSimTrace m_trace;
 };

@@ -3,6 +3,10 @@
 
 #include <charconv>
 
+namespace {
+constexpr int kMostLatencyMs = 255;  // an FTDI chip's latency timer is one byte
+}  // namespace
+
 std::vector<SimServoConfig> CSimOptions::DefaultServos() {
     std::vector<SimServoConfig> servos;
     const std::pair<uint8_t, uint32_t> defaults[] = {
@@ -34,13 +38,31 @@ Options:
                      second (default 20; 0 = it stays where it is put)
           mute=N     a fault: the boot loader neither stores nor answers the N-th block of
                      each upload, as if it were lost on the wire (default 0 = none)
-        Example: --servo 1@1000000 --servo 7@115200:model=1,fw=23
+        Where servos differ from one another:
+          idanswer=old|new  which ID answers a write that changes the ID: the old one
+                     (default) or the new one
+          eeprom=MS  busy for MS ms (0..1000, default 0) after a write to addresses 0..23
+                     (the EEPROM), from the end of its answer or, unanswered, of the command:
+                     a packet that starts in that time is not heard
+          alarm=BITS standing alarm bits (0..255 or 0x00..0xFF, default 0) in the error byte
+                     of every answer; they light the LED and shut the torque off through the
+                     alarm masks like the servo's own conditions
+          level=L    Status Return Level at start: 0 PING only, 1 PING and READ, 2 all
+                     (default 2)
+        Example: --servo 1@1000000 --servo 7@115200:model=1,fw=23,idanswer=new,eeprom=30
   --com N      register the device as COM N in the port directory ($VORNAK_PORT_DIR, else
                $XDG_RUNTIME_DIR/vornak/ports, else /tmp/vornak-<uid>/ports); removed on exit
   --link PATH  make a symlink PATH to the device; removed on exit
   --trace      print every packet on the wire, both ways, with time, line speed and decoding:
                "→ 1 READ 36 8" is the program's, "← 1 ERR 00 …" a servo's answer
-  --seed N     seed of the servos' noise and drift (default 1); equal seeds, equal runs
+  --seed N     seed of the servos' noise and drift and of the line's corruption (default 1);
+               equal seeds, equal runs
+  --echo       the adapter hears its own transmission: every byte written comes straight back
+  --latency MS a USB adapter's latency timer (0..255, default 0 = none; real adapters default to
+               16): bytes to the program, answers and echoes, are handed on in packets, each when
+               MS ms have passed since its first byte or at once when it holds 62 bytes
+  --corrupt N  a noisy line: each byte on the wire, either way, has one bit flipped with a
+               probability of 1 in N (default 0 = never); the trace shows the wire's bytes
   --help       this text
 
 Default servos: IDs 1-4 at 1000000, ID 5 at 115200, ID 6 at 57600; model 1, firmware 23.
@@ -77,6 +99,10 @@ std::optional<CSimOptions> CSimOptions::Parse(const std::vector<std::string>& ar
             options.trace = true;
             continue;
         }
+        if (option == "--echo") {
+            options.echo = true;
+            continue;
+        }
         if (i + 1 >= arguments.size()) return fail(option + ": unknown option or missing value");
         const std::string& value = arguments[++i];
         const char* end = value.data() + value.size();
@@ -96,6 +122,16 @@ std::optional<CSimOptions> CSimOptions::Parse(const std::vector<std::string>& ar
         } else if (option == "--seed") {
             auto [ptr, ec] = std::from_chars(value.data(), end, options.seed);
             if (ec != std::errc() || ptr != end) return fail("--seed: a whole number");
+        } else if (option == "--latency") {
+            int ms = 0;
+            auto [ptr, ec] = std::from_chars(value.data(), end, ms);
+            if (ec != std::errc() || ptr != end || ms < 0 || ms > kMostLatencyMs)
+                return fail("--latency: milliseconds 0..255 (0 = none; adapters default to 16)");
+            options.latency = std::chrono::milliseconds(ms);
+        } else if (option == "--corrupt") {
+            auto [ptr, ec] = std::from_chars(value.data(), end, options.corruptOneIn);
+            if (ec != std::errc() || ptr != end)
+                return fail("--corrupt: a whole number N, one byte in N corrupted (0 = none)");
         } else {
             return fail(option + ": unknown option");
         }

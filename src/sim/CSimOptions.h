@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,6 +16,9 @@ struct CSimOptions {
     std::optional<std::string> link;  // --link PATH: symlink to the device
     bool trace = false;
     uint64_t seed = 1;
+    bool echo = false;                    // --echo: the adapter hears its own transmission
+    std::chrono::milliseconds latency{0};  // --latency MS: a USB adapter's latency timer
+    unsigned corruptOneIn = 0;            // --corrupt N: one byte in N on the wire corrupted
     bool help = false;
 
     // IDs 1-4 at 1000000 (the Demo page's four servos), 5 at 115200 and 6 at 57600 (something for

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "ServoPacket.h"
 #include "SimFirmwareImage.h"
@@ -16,6 +17,7 @@ constexpr auto kStep = 1ms;
 constexpr auto kMostUnstepped = 10s;   // after a longer pause only the last 10 s are simulated
 constexpr auto kBootAnswerDelay = 100us;
 constexpr double kBaudTolerance = 0.03;
+constexpr int kEepromEnd = kTorqueEnable;  // addresses below are kept in EEPROM
 
 // Line speed of a Baud Rate code: 2 Mbit/s / (code + 1), which gives the rates of the code table.
 uint32_t CodeBaud(uint8_t code) { return 2000000u / (code + 1u); }
@@ -50,13 +52,18 @@ bool IsWord(int address) {
 }  // namespace
 
 CSimServo::CSimServo(const SimServoConfig& config, uint64_t seed)
-    : m_motion(config, seed), m_bootLoader(config.muteBlock) {
+    : m_motion(config, seed),
+      m_bootLoader(config.muteBlock),
+      m_newIdAnswers(config.newIdAnswers),
+      m_alarm(config.alarm),
+      m_eepromBusy(config.eepromBusyMs) {
     FactoryReset();
     m_table[kModelNumber] = 0;
     m_table[kModelCode] = config.model;
     m_table[kFirmwareVersion] = config.firmware;
     m_table[kId] = config.id;
     m_table[kBaudRate] = BaudToCode(config.baud);
+    m_table[kStatusReturnLevel] = std::min<uint8_t>(config.returnLevel, kReturnAll);
     SetPosition(config.position);
 }
 
@@ -101,6 +108,7 @@ void CSimServo::OnNoise() {
 }
 
 std::optional<CSimServo::Reply> CSimServo::OnByte(uint8_t byte) {
+    m_busyPending = std::chrono::milliseconds(0);
     if (m_inBootLoader) {
         std::vector<uint8_t> answer = m_bootLoader.OnByte(byte);
         if (m_bootLoader.Finished()) LeaveBootLoader();
@@ -137,7 +145,10 @@ std::optional<CSimServo::Reply> CSimServo::Execute(const CSimPacketReader::Comma
                                   (level == kReturnRead && command.instruction == ServoPacket::kRead)));
     if (!answer) return std::nullopt;
     error |= Conditions();
-    return Reply{ServoPacket::Build(id, error, parameters),
+    const bool wrote = command.instruction == ServoPacket::kWrite ||
+                       command.instruction == ServoPacket::kAction;
+    const uint8_t answerId = m_newIdAnswers && wrote ? Id() : id;
+    return Reply{ServoPacket::Build(answerId, error, parameters),
                  std::chrono::microseconds(2 * m_table[kReturnDelayTime])};
 }
 
@@ -215,6 +226,7 @@ uint8_t CSimServo::Write(std::span<const uint8_t> write, bool apply) {
     }
     if (!apply) return 0;
     m_table = table;
+    if (start < kEepromEnd) m_busyPending = m_eepromBusy;
     if (goalWritten) {
         m_angleError = false;
         m_table[kTorqueEnable] = 1;  // a new goal drives the output
@@ -229,7 +241,11 @@ uint8_t CSimServo::Conditions() const {
         conditions |= kErrVoltage;
     if (m_table[kPresentTemperature] > m_table[kTemperatureLimit]) conditions |= kErrOverheating;
     if (std::abs(m_motion.Load()) > SimTable::Get16(m_table, kMaxTorque)) conditions |= kErrOverload;
-    return conditions;
+    return conditions | m_alarm;
+}
+
+std::chrono::milliseconds CSimServo::TakeEepromBusy() {
+    return std::exchange(m_busyPending, std::chrono::milliseconds(0));
 }
 
 bool CSimServo::LedLit() const {

@@ -19,8 +19,14 @@
 // Answers: PING always (also to the broadcast ID); READ with Status Return Level 1 or 2; every
 // other instruction with level 2 only. A broadcast is executed but answered only for PING. The
 // answer carries the ID the servo had when the command arrived, so a new ID or baud rate takes
-// effect after it. The error byte holds the command's own errors (checksum, instruction, out of
-// range, angle) and the standing conditions (voltage, overheating, overload, angle).
+// effect after it — except that a servo configured with newIdAnswers answers a WRITE or ACTION
+// that changed its ID from the new ID. The error byte holds the command's own errors (checksum,
+// instruction, out of range, angle) and the standing conditions (voltage, overheating, overload,
+// angle, and the alarm bits set for the servo).
+//
+// A servo configured with an EEPROM busy time reports it after each command that wrote the
+// EEPROM area (addresses 0..23: WRITE, ACTION of a REG WRITE, its own block of a SYNC WRITE);
+// the bus keeps it deaf for that long.
 class CSimServo {
 public:
     struct Reply {
@@ -49,8 +55,14 @@ public:
     // Turns the output by hand (with torque on the servo drives back to its goal).
     void SetPosition(uint16_t position);
     void SetVolts(double volts) { m_motion.SetVolts(volts); }
-    // The error conditions that stand now: voltage, overheating, overload, angle.
+    // Standing alarm bits: in every status packet's error byte, and they light the LED and shut
+    // the torque off through the alarm masks as the other conditions do.
+    void SetAlarm(uint8_t bits) { m_alarm = bits; }
+    // The error conditions that stand now: voltage, overheating, overload, angle, alarm bits.
     uint8_t Conditions() const;
+    // How long the servo is busy after the command the last byte completed: its EEPROM busy time
+    // when that command wrote the EEPROM area, else 0. Reported once.
+    std::chrono::milliseconds TakeEepromBusy();
 
 private:
     std::optional<Reply> Execute(const CSimPacketReader::Command& command);
@@ -68,5 +80,9 @@ private:
     std::vector<uint8_t> m_registered;  // a REG WRITE waiting for ACTION
     bool m_inBootLoader = false;
     bool m_angleError = false;
+    bool m_newIdAnswers = false;
+    uint8_t m_alarm = 0;
+    std::chrono::milliseconds m_eepromBusy{0};
+    std::chrono::milliseconds m_busyPending{0};  // the last command wrote the EEPROM area
     std::chrono::nanoseconds m_unstepped{0};
 };

@@ -26,6 +26,11 @@ struct SimTraceEntry {
 // speed or a pause of 5 ms also ends a group). Entries are kept (the newest 10000) for Entries()
 // and handed to the sink, on the bus thread, without any lock held — a sink may call back into
 // the bus, and Stop() from the sink only asks the bus to stop.
+//
+// The entries show the wire: each byte as it was on it, corrupted if the line's noise corrupted
+// it, at the time it had crossed it. An adapter's latency (CSimBus::SetLatency) delays only what
+// the program reads, not the entries, so a program sees an answer up to the latency later than
+// its entry's time.
 class CSimTrace {
 public:
     using Clock = std::chrono::steady_clock;

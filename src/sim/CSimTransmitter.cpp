@@ -32,16 +32,19 @@ std::vector<uint8_t> CSimTransmitter::WiredAnd(const std::vector<Answer>& answer
     return wire;
 }
 
-void CSimTransmitter::Schedule(Clock::time_point commandEnd, const std::vector<Answer>& answers,
-                               uint32_t baud) {
-    if (answers.empty()) return;
+CSimTransmitter::Clock::time_point CSimTransmitter::Schedule(Clock::time_point commandEnd,
+                                                             const std::vector<Answer>& answers,
+                                                             uint32_t baud, CSimLineNoise& line) {
+    if (answers.empty()) return commandEnd;
     Transmission t;
     t.byteTime = ByteTime(baud);
     t.baud = baud;
     t.bytes = WiredAnd(answers, t.byteTime);
+    line.Cross(t.bytes);
     t.start = std::max(commandEnd + EarliestDelay(answers), m_lineFree);
     m_lineFree = t.start + t.byteTime * static_cast<int64_t>(t.bytes.size());
     m_pending.push_back(std::move(t));
+    return m_lineFree;
 }
 
 CSimTransmitter::Clock::time_point CSimTransmitter::Release(Clock::time_point now, const Writer& write,

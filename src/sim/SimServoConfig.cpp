@@ -15,6 +15,12 @@ bool ParseNumber(const std::string& text, T& value) {
     return ec == std::errc() && ptr == end;
 }
 
+bool ParseHex(const std::string& text, int& value) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value, 16);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
 // NaN is in no range.
 template <typename T>
 bool ParseInRange(const std::string& text, T low, T high, T& out) {
@@ -24,18 +30,77 @@ bool ParseInRange(const std::string& text, T low, T high, T& out) {
     return true;
 }
 
-// One key=value pair into the settings; false for an unknown key or a bad value.
-bool ApplyKey(const std::string& key, const std::string& value, SimServoConfig& config) {
-    int number = 0;
-    if (key == "model" && ParseInRange(value, 0, 255, number)) config.model = static_cast<uint8_t>(number);
-    else if (key == "fw" && ParseInRange(value, 0, 255, number)) config.firmware = static_cast<uint8_t>(number);
-    else if (key == "pos" && ParseInRange(value, 0, 1023, number)) config.position = static_cast<uint16_t>(number);
-    else if (key == "volts") return ParseInRange(value, 0.0, 25.5, config.volts);
-    else if (key == "temp") return ParseInRange(value, -40.0, 150.0, config.ambient);
-    else if (key == "drift") return ParseInRange(value, 0.0, 1000.0, config.drift);
-    else if (key == "mute") return ParseInRange(value, 0, 65535, config.muteBlock);
-    else return false;
+template <typename Field>
+bool SetInt(const std::string& text, int low, int high, Field& field) {
+    int value = 0;
+    if (!ParseInRange(text, low, high, value)) return false;
+    field = static_cast<Field>(value);
     return true;
+}
+
+// Decimal, or hexadecimal after "0x".
+bool SetBits(const std::string& text, uint8_t& field) {
+    int value = 0;
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    if (!(hex ? ParseHex(text.substr(2), value) : ParseNumber(text, value))) return false;
+    if (value < 0 || value > 255) return false;
+    field = static_cast<uint8_t>(value);
+    return true;
+}
+
+struct Key {
+    const char* name;
+    const char* values;  // what the value may be, for the message
+    bool (*apply)(const std::string& value, SimServoConfig& config);
+};
+
+using Config = SimServoConfig;
+
+const Key kKeys[] = {
+    {"model", "0..255", [](const std::string& v, Config& c) { return SetInt(v, 0, 255, c.model); }},
+    {"fw", "0..255", [](const std::string& v, Config& c) { return SetInt(v, 0, 255, c.firmware); }},
+    {"pos", "0..1023",
+     [](const std::string& v, Config& c) { return SetInt(v, 0, 1023, c.position); }},
+    {"volts", "0..25.5",
+     [](const std::string& v, Config& c) { return ParseInRange(v, 0.0, 25.5, c.volts); }},
+    {"temp", "-40..150",
+     [](const std::string& v, Config& c) { return ParseInRange(v, -40.0, 150.0, c.ambient); }},
+    {"drift", "0..1000",
+     [](const std::string& v, Config& c) { return ParseInRange(v, 0.0, 1000.0, c.drift); }},
+    {"mute", "0..65535",
+     [](const std::string& v, Config& c) { return SetInt(v, 0, 65535, c.muteBlock); }},
+    {"idanswer", "old or new",
+     [](const std::string& v, Config& c) {
+         if (v != "old" && v != "new") return false;
+         c.newIdAnswers = v == "new";
+         return true;
+     }},
+    {"eeprom", "0..1000 ms",
+     [](const std::string& v, Config& c) { return SetInt(v, 0, 1000, c.eepromBusyMs); }},
+    {"alarm", "0..255 or 0x00..0xFF",
+     [](const std::string& v, Config& c) { return SetBits(v, c.alarm); }},
+    {"level", "0, 1 or 2",
+     [](const std::string& v, Config& c) { return SetInt(v, 0, 2, c.returnLevel); }},
+};
+
+std::string KeyNames() {
+    std::string names;
+    for (const Key& key : kKeys) names += std::string(names.empty() ? "" : ", ") + key.name;
+    return names;
+}
+
+// One key=value pair into the settings; the reason when it is refused, else empty.
+std::string ApplyPair(const std::string& pair, SimServoConfig& config) {
+    const size_t eq = pair.find('=');
+    if (eq == std::string::npos)
+        return "\"" + pair + "\" is not key=value (keys: " + KeyNames() + ")";
+    const std::string name = pair.substr(0, eq);
+    for (const Key& key : kKeys)
+        if (name == key.name)
+            return key.apply(pair.substr(eq + 1), config)
+                       ? std::string()
+                       : "bad value in \"" + pair + "\" (" + name + ": " + key.values + ")";
+    return "unknown setting \"" + name + "\" (keys: " + KeyNames() + ")";
 }
 
 }  // namespace
@@ -61,10 +126,7 @@ std::optional<SimServoConfig> SimServoConfig::Parse(const std::string& text, std
 
     std::istringstream keys(text.substr(colon + 1));
     std::string pair;
-    while (std::getline(keys, pair, ',')) {
-        size_t eq = pair.find('=');
-        if (eq == std::string::npos || !ApplyKey(pair.substr(0, eq), pair.substr(eq + 1), config))
-            return fail("bad setting \"" + pair + "\" (keys: model, fw, pos, volts, temp, drift, mute)");
-    }
+    while (std::getline(keys, pair, ','))
+        if (std::string why = ApplyPair(pair, config); !why.empty()) return fail(why);
     return config;
 }

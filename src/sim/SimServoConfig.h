@@ -18,7 +18,14 @@ struct SimServoConfig {
     double drift = 20.0;       // position units per second at most while torque is off; 0 = still
     int muteBlock = 0;         // a fault for tests: the boot loader ignores the n-th block of each upload; 0 = none
 
-    // "7@115200:model=1,fw=23,pos=300,volts=7.4,temp=25,drift=0,mute=5". Keys may come in any order
-    // and are all optional. Returns none with a reason in *error for anything else.
+    // Where servos of the family differ from one another:
+    bool newIdAnswers = false;  // a write that changes the ID is answered from the new ID
+    int eepromBusyMs = 0;       // deaf this long after a write to the EEPROM area (addresses 0..23)
+    uint8_t alarm = 0;          // standing alarm bits, as if the servo had a fault of its own
+    uint8_t returnLevel = 2;    // Status Return Level at start (RESET still restores 2)
+
+    // "7@115200:model=1,fw=23,pos=300,volts=7.4,temp=25,drift=0,mute=5,idanswer=new,eeprom=30,
+    // alarm=0x20,level=1". Keys may come in any order and are all optional. Returns none with a
+    // reason in *error for anything else.
     static std::optional<SimServoConfig> Parse(const std::string& text, std::string* error);
 };

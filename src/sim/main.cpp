@@ -71,6 +71,9 @@ int main(int argc, char** argv) {
 
     sigset_t signals = BlockStopSignals();
     CSimBus bus(options->servos, options->seed);
+    bus.SetEcho(options->echo);
+    bus.SetLatency(options->latency);
+    bus.SetCorruption(options->corruptOneIn);
     if (options->trace) bus.Trace().SetSink([](const SimTraceEntry& entry) { Print(entry.Line()); });
     if (!bus.Start()) {
         std::fprintf(stderr, "vornak-sim: %s\n", bus.Error().c_str());
@@ -92,6 +95,13 @@ int main(int argc, char** argv) {
         std::perror(("vornak-sim: " + *options->link).c_str());
         return 1;
     }
+    std::string line;  // the adapter and the line, when they are not the plain ones
+    if (options->echo) line += ", echo";
+    if (options->latency.count() > 0)
+        line += ", latency " + std::to_string(options->latency.count()) + " ms";
+    if (options->corruptOneIn > 0)
+        line += ", 1 byte in " + std::to_string(options->corruptOneIn) + " corrupted";
+    if (!line.empty()) Print("line: " + line.substr(2));
     for (const SimServoConfig& servo : options->servos)
         Print("servo " + std::to_string(servo.id) + " at " + std::to_string(servo.baud) +
               " baud, model " + std::to_string(servo.model) + ", firmware " +

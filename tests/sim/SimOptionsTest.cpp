@@ -48,3 +48,107 @@ TEST(SimOptionsTest, CommandLine) {
                                          {"--seed", "x"}, {"--servo", "300@1000000"}})
         EXPECT_FALSE(CSimOptions::Parse(bad, &error)) << bad[0];
 }
+
+TEST(SimOptionsTest, WhereServosDiffer) {
+    std::string error;
+    auto plain = SimServoConfig::Parse("7@115200", &error);
+    ASSERT_TRUE(plain) << error;
+    EXPECT_FALSE(plain->newIdAnswers);
+    EXPECT_EQ(plain->eepromBusyMs, 0);
+    EXPECT_EQ(plain->alarm, 0);
+    EXPECT_EQ(plain->returnLevel, 2);
+
+    auto servo =
+        SimServoConfig::Parse("7@115200:idanswer=new,eeprom=1000,alarm=0x2A,level=0", &error);
+    ASSERT_TRUE(servo) << error;
+    EXPECT_TRUE(servo->newIdAnswers);
+    EXPECT_EQ(servo->eepromBusyMs, 1000);
+    EXPECT_EQ(servo->alarm, 0x2A);
+    EXPECT_EQ(servo->returnLevel, 0);
+    servo = SimServoConfig::Parse("7@115200:alarm=255,idanswer=old,level=1", &error);
+    ASSERT_TRUE(servo) << error;
+    EXPECT_EQ(servo->alarm, 255);
+    EXPECT_FALSE(servo->newIdAnswers);
+    EXPECT_EQ(servo->returnLevel, 1);
+}
+
+// A refused setting says which one and what it may be.
+TEST(SimOptionsTest, RefusedSettingsSayWhy) {
+    struct Case {
+        const char* text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"7@1000000:idanswer=yes", "bad value in \"idanswer=yes\" (idanswer: old or new)"},
+        {"7@1000000:eeprom=1001", "bad value in \"eeprom=1001\" (eeprom: 0..1000 ms)"},
+        {"7@1000000:eeprom=-1", "(eeprom: 0..1000 ms)"},
+        {"7@1000000:alarm=256", "(alarm: 0..255 or 0x00..0xFF)"},
+        {"7@1000000:alarm=0x100", "(alarm: 0..255 or 0x00..0xFF)"},
+        {"7@1000000:alarm=0x", "(alarm: 0..255 or 0x00..0xFF)"},
+        {"7@1000000:alarm=0x-1", "(alarm: 0..255 or 0x00..0xFF)"},
+        {"7@1000000:alarm=1f", "(alarm: 0..255 or 0x00..0xFF)"},
+        {"7@1000000:level=3", "bad value in \"level=3\" (level: 0, 1 or 2)"},
+        {"7@1000000:pos=1024", "(pos: 0..1023)"},
+        {"7@1000000:colour=red", "unknown setting \"colour\" (keys: model, fw, pos, volts, temp, "
+                                 "drift, mute, idanswer, eeprom, alarm, level)"},
+        {"7@1000000:level", "\"level\" is not key=value"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(SimServoConfig::Parse(c.text, &error)) << c.text;
+        EXPECT_EQ(error.rfind(std::string("--servo ") + c.text + ": ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+
+    // Every key the parser knows is explained in the help.
+    std::string error;
+    SimServoConfig::Parse("7@1000000:colour=red", &error);
+    const std::string keys = error.substr(error.find("(keys: ") + 7);
+    const std::string help = CSimOptions::Help();
+    for (size_t at = 0; at < keys.size();) {
+        const size_t end = keys.find_first_of(",)", at);
+        const std::string key = keys.substr(at, end - at);
+        EXPECT_NE(help.find(" " + key + "="), std::string::npos) << key;
+        at = end + 2;
+    }
+}
+
+TEST(SimOptionsTest, TheAdapterAndTheLine) {
+    std::string error;
+    auto defaults = CSimOptions::Parse({}, &error);
+    ASSERT_TRUE(defaults);
+    EXPECT_FALSE(defaults->echo);
+    EXPECT_EQ(defaults->latency.count(), 0);
+    EXPECT_EQ(defaults->corruptOneIn, 0u);
+
+    auto options = CSimOptions::Parse({"--echo", "--latency", "16", "--corrupt", "1000"}, &error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_TRUE(options->echo);
+    EXPECT_EQ(options->latency.count(), 16);
+    EXPECT_EQ(options->corruptOneIn, 1000u);
+    options = CSimOptions::Parse({"--latency", "255", "--corrupt", "0"}, &error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->latency.count(), 255);
+
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--latency", "256"}, "--latency: milliseconds 0..255"},
+        {{"--latency", "-1"}, "--latency: milliseconds 0..255"},
+        {{"--latency", "16ms"}, "--latency: milliseconds 0..255"},
+        {{"--latency"}, "--latency: unknown option or missing value"},
+        {{"--corrupt", "-5"}, "--corrupt: a whole number N"},
+        {{"--corrupt", "0.5"}, "--corrupt: a whole number N"},
+        {{"--corrupt", "99999999999"}, "--corrupt: a whole number N"},
+        {{"--echo", "on"}, "on: unknown option"},
+    };
+    for (const Case& c : cases) {
+        error.clear();
+        EXPECT_FALSE(CSimOptions::Parse(c.arguments, &error)) << c.arguments[0];
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+    for (const char* option : {"--echo", "--latency MS", "--corrupt N"})
+        EXPECT_NE(CSimOptions::Help().find(option), std::string::npos) << option;
+}

@@ -53,6 +53,7 @@ TEST_F(SimServoTest, StandingConditionsSetTheirErrorBits) {
         {"low voltage", [](CSimServo& s) { s.SetVolts(5.0); }, kErrVoltage},
         {"high voltage", [](CSimServo& s) { s.SetVolts(15.0); }, kErrVoltage},
         {"overheating", [](CSimServo& s) { Send(s, kWrite, {kTemperatureLimit, 20}); }, kErrOverheating},
+        {"standing alarm bits", [](CSimServo& s) { s.SetAlarm(kErrInstruction | 0x80); }, 0xC0},
         {"overload", [](CSimServo& s) {
              Send(s, kWrite, {kMaxTorque, 10, 0});
              Send(s, kWrite, {kGoalPosition, 0x00, 0x03});
@@ -82,6 +83,57 @@ TEST_F(SimServoTest, AlarmShutdownSwitchesTorqueOff) {
     Send(servo, kWrite, {kTorqueEnable, 1});
     servo.Advance(20ms);
     EXPECT_EQ(Error(servo, kPing, {}) & kErrVoltage, kErrVoltage);
+
+    // Alarm bits set for the servo act as its own conditions do, and go when cleared.
+    SimServoConfig config = Config();
+    config.alarm = kErrOverheating;
+    CSimServo alarmed(config, 1);
+    Send(alarmed, kWrite, {kTorqueEnable, 1});
+    alarmed.Advance(2ms);
+    EXPECT_EQ(alarmed.Table()[kTorqueEnable], 0);
+    EXPECT_TRUE(alarmed.LedLit());
+    alarmed.SetAlarm(0);
+    Send(alarmed, kWrite, {kTorqueEnable, 1});
+    alarmed.Advance(2ms);
+    EXPECT_EQ(alarmed.Table()[kTorqueEnable], 1);
+    EXPECT_FALSE(alarmed.LedLit());
+}
+
+// The bus keeps a servo deaf for its EEPROM busy time after each command that wrote the EEPROM
+// area (addresses 0..23), whether it answers or not.
+TEST_F(SimServoTest, ReportsTheBusyTimeAfterEachEepromWrite) {
+    struct Case {
+        const char* what;
+        std::vector<Bytes> packets;
+        bool busy;
+    };
+    const Case cases[] = {
+        {"WRITE to the EEPROM area", {Build(1, kWrite, {kReturnDelayTime, 100})}, true},
+        {"WRITE of its last byte and the first of RAM", {Build(1, kWrite, {23, 0, 1})}, true},
+        {"WRITE to RAM", {Build(1, kWrite, {kTorqueEnable, 1})}, false},
+        {"WRITE refused", {Build(1, kWrite, {kStatusReturnLevel, 3})}, false},
+        {"READ", {Build(1, kRead, {kReturnDelayTime, 1})}, false},
+        {"REG WRITE", {Build(1, kRegWrite, {kReturnDelayTime, 100})}, false},
+        {"its ACTION", {Build(1, kRegWrite, {kReturnDelayTime, 100}), Build(1, kAction, {})}, true},
+        {"WRITE to all, unanswered", {Build(kBroadcastId, kWrite, {kReturnDelayTime, 100})}, true},
+        {"SYNC WRITE with a block for it",
+         {Build(kBroadcastId, kSyncWrite, {kReturnDelayTime, 1, 1, 9})}, true},
+        {"SYNC WRITE for others", {Build(kBroadcastId, kSyncWrite, {kReturnDelayTime, 1, 2, 9})},
+         false},
+        {"WRITE to another servo", {Build(2, kWrite, {kReturnDelayTime, 100})}, false},
+    };
+    for (const Case& c : cases) {
+        SimServoConfig config = Config();
+        config.eepromBusyMs = 40;
+        CSimServo servo(config, 1);
+        for (const Bytes& packet : c.packets)
+            for (uint8_t byte : packet) servo.OnByte(byte);
+        EXPECT_EQ(servo.TakeEepromBusy(), c.busy ? 40ms : 0ms) << c.what;
+        EXPECT_EQ(servo.TakeEepromBusy(), 0ms) << c.what << ": reported once";
+    }
+    CSimServo quick(Config(), 1);
+    for (uint8_t byte : Build(1, kWrite, {kReturnDelayTime, 100})) quick.OnByte(byte);
+    EXPECT_EQ(quick.TakeEepromBusy(), 0ms) << "no busy time configured";
 }
 
 TEST_F(SimServoTest, MovesTowardTheGoalAtMovingSpeedAndStops) {
