@@ -34,25 +34,29 @@ bool CBootLoaderRestart::OpenAt(int rate) {
     return true;
 }
 
-void CBootLoaderRestart::Start(uint8_t id, int rate, std::function<void()> reopened) {
+void CBootLoaderRestart::Start(uint8_t id, int rate, std::function<void()> finished) {
+    auto end = [finished] {
+        if (finished) finished();
+    };
     ClosePort();
-    if (!OpenAt(rate)) return;
+    if (!OpenAt(rate)) return end();
     m_port.ShowRate(1000000);
     const uint64_t session = m_cmd.Session();
     QTimer::singleShot(kBootPacketDelay, this, [=, this] {
-        if (m_cmd.Session() != session || !m_cmd.IsOpen()) return;
+        if (m_cmd.Session() != session || !m_cmd.IsOpen()) return end();
         m_cmd.SendPacket(id, ServoPacket::kBoot, {});
         m_port.SetButton(TextPairs::kClose);
         // The restart packet must be on the line before the port closes: the writer takes one
         // block per 10 ms, later on a busy machine; a block it has taken is written.
         m_port.AfterBlocksTaken(kTakenLimit, [=, this] {
             QTimer::singleShot(kBootWritten, this, [=, this] {
-                if (m_cmd.Session() != session) return;
+                if (m_cmd.Session() != session) return end();
                 ClosePort();
-                if (!OpenAt(kBootLoaderRate)) return;
-                m_port.SetButton(TextPairs::kClose);
-                m_port.ShowRate(kBootLoaderRate);
-                if (reopened) reopened();
+                if (OpenAt(kBootLoaderRate)) {
+                    m_port.SetButton(TextPairs::kClose);
+                    m_port.ShowRate(kBootLoaderRate);
+                }
+                end();
             });
         });
     });

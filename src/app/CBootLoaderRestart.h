@@ -11,14 +11,15 @@ class CServoCmd;
 // Restarts a servo into its boot loader: opens the port at the servo's rate, sends the boot packet
 // once the writer has started, and reopens the port at the boot loader's 9600 baud once the packet
 // is on the line. The steps are paced by timers, so the window answers meanwhile; a port closed or
-// reopened by the user in between ends the restart.
+// reopened by the user in between ends the restart. finished is called when it ends, whether the
+// port opened at 9600 baud or not (the Download page sends its request and empties its log either
+// way).
 class CBootLoaderRestart : public QObject {
 public:
     // The port control's rate box shows the rate the port is open at.
     CBootLoaderRestart(CServoCmd& cmd, CPortControl& port, QObject* parent);
 
-    // Calls reopened once the port is open at 9600 baud.
-    void Start(uint8_t id, int rate, std::function<void()> reopened);
+    void Start(uint8_t id, int rate, std::function<void()> finished);
 
 private:
     void ClosePort();

@@ -109,9 +109,11 @@ void CIdAssignDialog::Assign() {
                 explicit Unpaced(CServoCmd& port) : cmd(port) { cmd.SetPaced(false); }
                 ~Unpaced() { cmd.SetPaced(true); }
             } unpaced(m_cmd);
-            QuickScan::FastPass(line, portRate, QuickScan::Range{}, answered, suspects);
+            std::chrono::microseconds late{0};
+            QuickScan::AnyoneListens(line, portRate, QuickScan::Range{}, &late);
+            QuickScan::FastPass(line, portRate, QuickScan::Range{}, answered, suspects, late);
             for (int id : suspects)
-                if (QuickScan::SecondLook(line, static_cast<uint8_t>(id), portRate).duplicate) twice.insert(id);
+                if (QuickScan::SecondLook(line, static_cast<uint8_t>(id), portRate, late).duplicate) twice.insert(id);
         }
         if (m_work.Stopped()) return;
         std::set<int> fresh;
@@ -133,17 +135,17 @@ void CIdAssignDialog::Assign() {
         const auto found = static_cast<uint8_t>(*fresh.begin());
         if (target != found && answered.count(target))
             return finish(QStringLiteral("ID %1 answers already: choose another ID.").arg(target));
-        auto settings = SettingsRestore::Read(requests, found, report);
-        if (!settings) return finish(QStringLiteral("ID %1 did not answer its reads: nothing written.").arg(found));
-        const bool returnAll = settings->registers.at("status_return_level") == ControlTable::kReturnAll;
-        const auto code = ControlTable::BaudToCode(static_cast<uint32_t>(rate));
-        if ((target != found &&
-             !requests.WriteRegister(found, *RegisterTable::ByName("id"), target, returnAll, report)) ||
-            (settings->registers.at("baud_rate") != code &&
-             !requests.WriteRegister(static_cast<uint8_t>(target), *RegisterTable::ByName("baud_rate"), code,
-                                     returnAll, report)))
-            return finish(QStringLiteral("The write to ID %1 was not answered: check the servo and try again.")
-                              .arg(found));
+        const CRegisterWriter::Write writes[] = {
+            {RegisterTable::ByName("id"), target},
+            {RegisterTable::ByName("baud_rate"), ControlTable::BaudToCode(static_cast<uint32_t>(rate))}};
+        const auto reopen = m_work.Reopen([this](int rate) { return m_host.OpenAt(rate); });
+        const CRegisterWriter::Outcome outcome =
+            CRegisterWriter(requests, reopen).Apply(found, {std::begin(writes), std::end(writes)}, report);
+        // Back at the rate where the next new servo waits.
+        std::string why;
+        if (outcome.rate != portRate && !reopen(portRate, &why))
+            return finish(QString::fromStdString(outcome.text + (outcome.text.empty() ? "" : "; ") + why));
+        if (!outcome.Ok()) return finish(QString::fromStdString(outcome.text));
         m_work.Post([this, found, target, rate] {
             m_given.insert(target);
             m_host.ListServo(target, rate);

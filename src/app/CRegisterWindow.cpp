@@ -16,6 +16,7 @@
 #include "CChecklistDialog.h"
 #include "CServoCmd.h"
 #include "RegisterTable.h"
+#include "SafeFile.h"
 #include "ServoVersion.h"
 
 namespace {
@@ -47,7 +48,7 @@ CRegisterWindow::CRegisterWindow(CServoCmd& cmd, IToolHost& host, QWidget* paren
     UpdateEnabled();
 }
 
-CRegisterWindow::~CRegisterWindow() { m_work.Stop(); }
+CRegisterWindow::~CRegisterWindow() { StopWork(QString()); }
 
 void CRegisterWindow::Build() {
     m_servo = new QLabel(this);
@@ -152,20 +153,47 @@ void CRegisterWindow::Build() {
 
 void CRegisterWindow::SetServo(std::optional<uint8_t> id) {
     if (id == m_id) return;
-    m_work.Stop();
     m_id = id;
     m_bytes.reset();
     ShowTable({});
-    m_differences->hide();
-    SetStatus(QString());
+    if (!StopWork(QStringLiteral("another servo was selected"))) {
+        m_differences->hide();
+        SetStatus(QString());
+    }
     UpdateEnabled();
     if (isVisible()) ReadAll();
 }
 
 void CRegisterWindow::SetLineFree(bool free) {
-    if (!free) m_work.Stop();
+    if (!free) StopWork(QStringLiteral("the line was needed for a search or an upload"));
     m_lineFree = free;
     UpdateEnabled();
+}
+
+void CRegisterWindow::StartWriting(CRegisterWork::Job job) {
+    // What would cut the writes short (a search, another servo picked, an upload) waits for them.
+    m_writing = true;
+    m_host.HoldForSettings(true);
+    m_work.Start([this, job = std::move(job)](CServoRequests& requests, const CServoRequests::Report& report) {
+        job(requests, report);
+        m_work.Post([this] { EndWriting(); });
+    });
+}
+
+void CRegisterWindow::EndWriting() {
+    if (!m_writing) return;
+    m_writing = false;
+    m_host.HoldForSettings(false);
+}
+
+bool CRegisterWindow::StopWork(const QString& why) {
+    const bool writing = m_writing && m_work.Busy();
+    m_work.Stop();
+    EndWriting();
+    if (writing && !why.isEmpty())
+        SetStatus(QStringLiteral("Stopped before the writes ended (%1): read the servo again to see what it "
+                                 "holds.").arg(why));
+    return writing;
 }
 
 bool CRegisterWindow::Ready() const { return m_id.has_value() && m_lineFree; }
@@ -197,9 +225,9 @@ void CRegisterWindow::showEvent(QShowEvent* event) {
 }
 
 void CRegisterWindow::hideEvent(QHideEvent* event) {
-    // Live refresh only while shown; a read under way ends with the window.
+    // Live refresh only while shown; a read under way ends with the window, writes finish.
     m_refresh.stop();
-    m_work.Stop();
+    if (!m_writing) m_work.Stop();
     QWidget::hideEvent(event);
 }
 
@@ -263,34 +291,18 @@ void CRegisterWindow::OnItemChanged(QTableWidgetItem* item) {
         return;
     }
     const uint8_t id = *m_id;
-    const bool returnAll = !m_bytes || (*m_bytes)[ControlTable::kStatusReturnLevel] == ControlTable::kReturnAll;
     SetStatus(QStringLiteral("Writing %1 = %2...").arg(Text(reg.name)).arg(*value));
-    m_work.Start([this, id, &reg, value = *value, returnAll](CServoRequests& requests,
-                                                             const CServoRequests::Report& report) {
-        if (reg.address == ControlTable::kId && value != id && requests.IdTaken(static_cast<uint8_t>(value))) {
-            m_work.Post([this, value] {
-                SetStatus(QStringLiteral("ID %1 already answers: two servos would share it; the ID was not written")
-                              .arg(value));
-            });
+    StartWriting([this, id, &reg, value = *value](CServoRequests& requests, const CServoRequests::Report& report) {
+        const uint32_t rate = requests.Rate();
+        CRegisterWriter writer(requests, m_work.Reopen([this](int rate) { return m_host.OpenAt(rate); }));
+        const CRegisterWriter::Outcome outcome = writer.Apply(id, {{&reg, value}}, report);
+        if (outcome.id != id || outcome.rate != rate)
+            m_work.Post([this, outcome] { ServoMoved(outcome.id, outcome.rate); });
+        if (!outcome.Ok()) {
+            m_work.Post([this, text = QString::fromStdString(outcome.text)] { SetStatus(text); });
             return;
         }
-        if (!requests.WriteRegister(id, reg, value, returnAll, report)) return;
-        uint8_t now = id;
-        if (reg.address == ControlTable::kId) {
-            now = static_cast<uint8_t>(value);
-            m_work.Post([this, now] {
-                m_id = now;
-                m_host.SelectedServoRenamed(now);
-                UpdateEnabled();
-            });
-        }
-        if (reg.address == ControlTable::kBaudRate) {
-            requests.WaitUntilSent(std::chrono::seconds(1));
-            const int rate = static_cast<int>(*ControlTable::CodeToBaud(static_cast<uint8_t>(value)));
-            bool open = false;
-            if (!m_work.Call([&] { open = m_host.SelectedServoRerated(rate); }) || !open) return;
-        }
-        auto bytes = ReadTable(requests, now, report);
+        auto bytes = ReadTable(requests, outcome.id, report);
         if (!bytes) return;
         const int held = RegisterTable::ValueOf(reg, std::span(*bytes).subspan(reg.address, reg.size));
         m_work.Post([this, bytes = std::move(*bytes), &reg, value, held] {
@@ -304,6 +316,13 @@ void CRegisterWindow::OnItemChanged(QTableWidgetItem* item) {
     });
 }
 
+void CRegisterWindow::ServoMoved(uint8_t id, uint32_t rate) {
+    m_host.SelectedServoMoved(id, static_cast<int>(rate));
+    if (m_id == id) return;
+    m_id = id;
+    UpdateEnabled();
+}
+
 void CRegisterWindow::BackUp(const QString& path) {
     if (!Ready() || !m_work.Free()) return;
     const uint8_t id = *m_id;
@@ -312,11 +331,9 @@ void CRegisterWindow::BackUp(const QString& path) {
         auto backup = SettingsRestore::Read(requests, id, report);
         if (!backup) return;
         m_work.Post([this, id, path, backup = std::move(*backup)] {
-            QFile file(path);
-            const QByteArray json = QByteArray::fromStdString(BackupFile::ToJson(backup));
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(json) != json.size() ||
-                !file.flush()) {
-                SetStatus(QStringLiteral("%1: cannot write the file (%2)").arg(path, file.errorString()));
+            std::string why;
+            if (!SafeFile::Write(path.toStdString(), BackupFile::ToJson(backup), &why)) {
+                SetStatus(QStringLiteral("%1: %2").arg(path, QString::fromStdString(why)));
                 return;
             }
             SetStatus(QStringLiteral("ID %1 backed up to %2 (%3 registers)").arg(id).arg(path).arg(backup.registers.size()));
@@ -364,19 +381,15 @@ void CRegisterWindow::Restore(const QString& path) {
                 return;
             }
             SetStatus(QStringLiteral("Restoring ID %1 from %2...").arg(id).arg(path));
-            m_work.Start([this, id, path, backup, only](CServoRequests& requests, const CServoRequests::Report& report) {
+            StartWriting([this, id, path, backup, only](CServoRequests& requests, const CServoRequests::Report& report) {
                 const SettingsRestore::Reopen reopen =
-                    m_work.Reopen([this](int rate) { return m_host.SelectedServoRerated(rate); });
+                    m_work.Reopen([this](int rate) { return m_host.OpenAt(rate); });
                 SettingsRestore::Outcome outcome = SettingsRestore::Restore(requests, id, backup, only, reopen, report);
                 auto bytes = outcome.result == Result::Restored || outcome.result == Result::Differs
                                  ? ReadTable(requests, outcome.id, report)
                                  : std::nullopt;
-                m_work.Post([this, id, path, outcome = std::move(outcome), bytes = std::move(bytes)] {
-                    if (outcome.id != id) {
-                        m_id = outcome.id;
-                        m_host.SelectedServoRenamed(outcome.id);
-                        UpdateEnabled();
-                    }
+                m_work.Post([this, path, outcome = std::move(outcome), bytes = std::move(bytes)] {
+                    ServoMoved(outcome.id, m_work.Rate());
                     if (bytes) ShowTable(*bytes);
                     ShowRestore(outcome, path);
                 });
@@ -516,7 +529,7 @@ void CRegisterWindow::ApplyToServos(const QString& path, const std::vector<uint8
     m_differences->setAccessibleName(QStringLiteral("One row per servo"));
     m_differences->show();
     SetStatus(QStringLiteral("Applying %1 to %2 servos...").arg(path).arg(ids.size()));
-    m_work.Start([this, path, ids, only, backup = *backup](CServoRequests& requests, const CServoRequests::Report& report) {
+    StartWriting([this, path, ids, only, backup = *backup](CServoRequests& requests, const CServoRequests::Report& report) {
         const SettingsRestore::Reopen stay = [](uint32_t, std::string* why) {
             *why = "the rate is never changed here";
             return false;

@@ -87,12 +87,20 @@ private:
     void OnApplyButton();
     void ShowReport(const QStringList& headers);
     void ShowRestore(const SettingsRestore::Outcome& outcome, const QString& path);
+    // The servo works at another ID or rate after a write: the list follows.
+    void ServoMoved(uint8_t id, uint32_t rate);
+    // Runs a job that writes: the main window holds what would interrupt it until it ends.
+    void StartWriting(CRegisterWork::Job job);
+    void EndWriting();
+    // Stops the job; true when writes were cut short (the status then says so, with why).
+    bool StopWork(const QString& why);
 
     CRegisterWork m_work;
     IToolHost& m_host;
     std::optional<uint8_t> m_id;
     std::optional<std::vector<uint8_t>> m_bytes;  // the table as last read
     bool m_lineFree = true;
+    bool m_writing = false;  // a job that writes runs: the main window holds the line for it
     bool m_filling = false;  // the table is being filled, not edited
     QTimer m_refresh;
     QLabel* m_servo = nullptr;

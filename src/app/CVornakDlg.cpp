@@ -174,9 +174,9 @@ void CVornakDlg::AddServo(int id) { ListServo(id, static_cast<int>(m_cmd.BaudRat
 
 void CVornakDlg::ListServo(int id, int rate) { m_list->Add(id, rate); }
 
-void CVornakDlg::BootLoaderRestart(uint8_t id, std::function<void()> reopened) {
+void CVornakDlg::BootLoaderRestart(uint8_t id, std::function<void()> finished) {
     m_port->TakeOver();
-    m_restart->Start(id, RestartRate(id), std::move(reopened));
+    m_restart->Start(id, RestartRate(id), std::move(finished));
 }
 
 int CVornakDlg::RestartRate(uint8_t id) const {
@@ -187,14 +187,11 @@ std::vector<std::pair<uint8_t, int>> CVornakDlg::ListedServos() const { return m
 
 std::optional<uint8_t> CVornakDlg::SelectedServo() const { return m_list->Selected(); }
 
-void CVornakDlg::SelectedServoRenamed(uint8_t id) {
+void CVornakDlg::SelectedServoMoved(uint8_t id, int rate) {
+    m_list->SetSelectedBaud(rate);
+    if (m_list->SelectedId() == id) return;
     m_list->SetSelectedId(id);
     m_pages->SelectServo(id);
-}
-
-bool CVornakDlg::SelectedServoRerated(int rate) {
-    ChangeSelectedServoBaud(rate);
-    return m_cmd.IsOpen();
 }
 
 bool CVornakDlg::OpenAt(int rate) { return m_port->OpenAt(rate); }
@@ -209,10 +206,19 @@ void CVornakDlg::RestoreSettings(const BackupFile::Backup& backup, SettingsResto
 }
 
 void CVornakDlg::UploadLockOut(bool enabled) {
-    for (QWidget* button : m_c.pageButtons) button->setEnabled(enabled);
-    for (QWidget* control : {m_c.portButton, m_c.clearButton, m_c.searchButton}) control->setEnabled(enabled);
-    m_quickScan->setEnabled(enabled);
+    LockLine(!enabled);
     m_tools->SetLineFree(enabled);
+}
+
+void CVornakDlg::HoldForSettings(bool hold) {
+    LockLine(hold);
+    m_c.list->setEnabled(!hold);
+}
+
+void CVornakDlg::LockLine(bool locked) {
+    for (QWidget* button : m_c.pageButtons) button->setEnabled(!locked);
+    for (QWidget* control : {m_c.portButton, m_c.clearButton, m_c.searchButton}) control->setEnabled(!locked);
+    m_quickScan->setEnabled(!locked);
 }
 
 // ---- servo search ----
@@ -242,7 +248,8 @@ void CVornakDlg::BeginSearch(bool quick) {
     const bool allRates = quick || m_c.allRates->isChecked();
     m_search.SetCurrentBaud(allRates ? CServoSearch::kRates[0] : m_port->BoxRate());
     if (!m_port->Reopen(m_search.CurrentBaud())) {
-        StopSearch();
+        // Nothing was searched: the list and its selection stay as they were.
+        StopSearch(false);
         m_port->ShowOpenFailure(QStringLiteral("Failed to Open serial port"));
         return;
     }
@@ -260,11 +267,12 @@ void CVornakDlg::BeginSearch(bool quick) {
         m_search.Start(allRates, m_c.singleNode->isChecked(), m_port->Opener());
 }
 
-void CVornakDlg::StopSearch() {
+void CVornakDlg::StopSearch(bool searched) {
     ++m_searchStarts;  // a search not begun yet never begins
     m_search.Stop();
     m_cmd.SetReceiver(m_savedReceiver);
     ShowSearching(false);
+    if (!searched) return;
     m_list->SelectFirst();
     m_tools->SelectionChanged();
 }

@@ -57,8 +57,10 @@ public:
     void SyncWrite(int position, int speed) override;
     void AddServo(int id);
     // At the selected servo's rate when id is the selected servo's, else at 1000000 baud.
-    void BootLoaderRestart(uint8_t id, std::function<void()> reopened = {}) override;
+    void BootLoaderRestart(uint8_t id, std::function<void()> finished = {}) override;
     void UploadLockOut(bool enabled) override;
+    // The page buttons, the port and the search (and the quick scan) locked, or free again.
+    void LockLine(bool locked);
     void ReadSettings(uint8_t id, SettingsRead done) override;
     void RestoreSettings(const BackupFile::Backup& backup, SettingsRestored done) override;
 
@@ -107,7 +109,8 @@ private:
     void StartSearch(bool quick = false);
     // Once the shown page's last packets are on the line: the port reopened for the search.
     void BeginSearch(bool quick);
-    void StopSearch();
+    // Ends the search; one that searched (not one whose first open failed) selects the first servo found.
+    void StopSearch(bool searched = true);
     void ShowSearching(bool searching);
     // The rate a boot-loader restart of id uses: the selected servo's, else 1000000 baud.
     int RestartRate(uint8_t id) const;
@@ -116,8 +119,8 @@ private:
     std::vector<std::pair<uint8_t, int>> ListedServos() const override;
     std::optional<uint8_t> SelectedServo() const override;
     void ListServo(int id, int rate) override;
-    void SelectedServoRenamed(uint8_t id) override;
-    bool SelectedServoRerated(int rate) override;
+    void SelectedServoMoved(uint8_t id, int rate) override;
+    void HoldForSettings(bool hold) override;
     bool OpenAt(int rate) override;
 
     // CServoSearch::Host

@@ -17,11 +17,12 @@ public:
     virtual std::optional<uint8_t> SelectedServo() const = 0;
     // A servo given an ID at rate joins the list.
     virtual void ListServo(int id, int rate) = 0;
-    // The servo the list has selected answers to id now: the list and the pages follow.
-    virtual void SelectedServoRenamed(uint8_t id) = 0;
-    // The servo the list has selected works at rate now: its list entry, the rate box and the
-    // port follow. False when the port did not open at rate.
-    virtual bool SelectedServoRerated(int rate) = 0;
+    // The servo the list has selected answers to id at rate now (the port was opened there by
+    // OpenAt): its list entry and the pages follow.
+    virtual void SelectedServoMoved(uint8_t id, int rate) = 0;
     // The port open at rate (reopened when it is at another rate); false when it did not open.
     virtual bool OpenAt(int rate) = 0;
+    // Settings are being written: what would cut them short (a search, the port, another servo
+    // picked from the list, another page) waits until they end (false).
+    virtual void HoldForSettings(bool hold) = 0;
 };

@@ -6,6 +6,7 @@
 
 #include "BackupFile.h"
 #include "CtlCommands.h"
+#include "SafeFile.h"
 #include "SettingsRestore.h"
 
 namespace CtlBackup {
@@ -19,10 +20,8 @@ int Backup(CtlContext& ctx, const std::vector<std::string>& args) {
     auto read = SettingsRestore::Read(ctx.requests, *id, ctx.Reporter(&exit));
     if (!read) return exit;
     const BackupFile::Backup& backup = *read;
-    std::ofstream file(args[1], std::ios::binary | std::ios::trunc);
-    file << BackupFile::ToJson(backup);
-    file.close();
-    if (!file) return ctx.output.Error(kExitUsage, args[1] + ": cannot write the file");
+    std::string why;
+    if (!SafeFile::Write(args[1], BackupFile::ToJson(backup), &why)) return ctx.output.Error(kExitUsage, args[1] + ": " + why);
     ctx.output.Result("ID " + std::to_string(*id) + " backed up to " + args[1] + " (" +
                           std::to_string(backup.registers.size()) + " registers)",
                       json{{"id", *id}, {"file", args[1]}, {"registers", backup.registers.size()},
@@ -44,7 +43,7 @@ int Restore(CtlContext& ctx, const std::vector<std::string>& args) {
     int exit = kExitOk;
     const auto reopen = [&ctx](uint32_t rate, std::string* why) { return ctx.bus.Reopen(rate, why); };
     const SettingsRestore::Outcome outcome =
-        SettingsRestore::Restore(ctx.requests, *id, *backup, {}, reopen, ctx.Reporter(&exit));
+        SettingsRestore::Restore(ctx.requests, *id, *backup, {}, reopen, ctx.WriteReporter(&exit));
     using Result = SettingsRestore::Outcome::Result;
     switch (outcome.result) {
         case Result::OtherModel:
@@ -52,7 +51,7 @@ int Restore(CtlContext& ctx, const std::vector<std::string>& args) {
         case Result::IdInUse:
             return ctx.output.Error(kExitUsage, outcome.text);
         case Result::Failed:
-            return outcome.text.empty() ? exit : ctx.output.Error(kExitPort, outcome.text);
+            return outcome.text.empty() ? exit : ctx.output.Error(CtlContext::ExitFor(outcome.writes), outcome.text);
         case Result::NotCompared:
             return ctx.output.Error(kExitVerify, outcome.text);
         case Result::Differs:

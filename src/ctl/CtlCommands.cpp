@@ -20,14 +20,6 @@ int BadId(CtlOutput& output, const std::string& text) {
 const char* MemoryName(const Register& reg) { return reg.memory == RegisterTable::Memory::Eeprom ? "eeprom" : "ram"; }
 const char* AccessName(const Register& reg) { return reg.access == RegisterTable::Access::ReadOnly ? "r" : "rw"; }
 
-// The status return level, read first by the commands that write: the servo answers writes only
-// at level 2.
-std::optional<int> ReturnLevel(CtlContext& ctx, uint8_t id, int* exit) {
-    auto bytes = ctx.ReadBytes(id, ControlTable::kStatusReturnLevel, 1, exit);
-    if (!bytes) return std::nullopt;
-    return (*bytes)[0];
-}
-
 }  // namespace
 
 void ShowRegister(CtlOutput& output, uint8_t id, const Register& reg, int value) {
@@ -94,7 +86,7 @@ int Write(CtlContext& ctx, const std::vector<std::string>& args) {
     auto id = CtlContext::ParseId(args[0]);
     if (!id) return BadId(ctx.output, args[0]);
     // Every assignment is checked before anything is sent.
-    std::vector<std::pair<const Register*, int>> writes;
+    std::vector<CRegisterWriter::Write> writes;
     for (size_t i = 1; i < args.size(); ++i) {
         const size_t eq = args[i].find('=');
         if (eq == std::string::npos) return ctx.output.Error(kExitUsage, "NAME=VALUE expected: " + args[i]);
@@ -104,53 +96,23 @@ int Write(CtlContext& ctx, const std::vector<std::string>& args) {
         std::string why;
         auto value = RegisterTable::Parse(*reg, args[i].substr(eq + 1), &why);
         if (!value) return ctx.output.Error(kExitUsage, why + "; nothing written");
-        writes.emplace_back(reg, *value);
+        writes.push_back({reg, *value});
     }
-    // The return level, the rate and the ID go last, in that order: until then the servo answers
-    // as before, where it was found.
-    auto rank = [](const std::pair<const Register*, int>& write) {
-        switch (write.first->address) {
-            case ControlTable::kStatusReturnLevel: return 1;
-            case ControlTable::kBaudRate: return 2;
-            case ControlTable::kId: return 3;
-            default: return 0;
-        }
-    };
-    std::stable_sort(writes.begin(), writes.end(), [&](const auto& a, const auto& b) { return rank(a) < rank(b); });
     int exit = kExitOk;
-    auto level = ReturnLevel(ctx, *id, &exit);
-    if (!level) return exit;
-    // A new ID that another servo already has is refused before anything is written (at this
-    // rate; at a new rate, just before the ID is written).
-    for (const auto& [reg, value] : writes)
-        if (reg->address == ControlTable::kId && value != *id && ctx.IdTaken(static_cast<uint8_t>(value), &exit))
-            return exit;
-    const uint32_t foundAt = ctx.bus.Rate();
-    uint8_t target = *id;
-    std::string why;
-    for (const auto& [reg, value] : writes) {
-        if (reg->address == ControlTable::kId && value != target && ctx.bus.Rate() != foundAt &&
-            ctx.IdTaken(static_cast<uint8_t>(value), &exit))
-            return exit;
-        if (!ctx.WriteRegister(target, *reg, value, *level == ControlTable::kReturnAll, &exit)) return exit;
-        if (reg->address == ControlTable::kId) target = static_cast<uint8_t>(value);
-        if (reg->address == ControlTable::kBaudRate) {
-            ctx.bus.WaitUntilSent(std::chrono::seconds(1));
-            if (!ctx.bus.Reopen(*ControlTable::CodeToBaud(static_cast<uint8_t>(value)), &why))
-                return ctx.output.Error(kExitPort, why);
-        }
-        if (reg->address == ControlTable::kStatusReturnLevel) level = value;
-    }
-    if (*level == ControlTable::kReturnNone)
+    const CServoRequests::Report report = ctx.WriteReporter(&exit);
+    const CRegisterWriter::Outcome outcome = ctx.Writer().Apply(*id, writes, report);
+    if (!outcome.Ok()) return ctx.output.Error(CtlContext::ExitFor(outcome.result), outcome.text);
+    if (outcome.returnLevel == ControlTable::kReturnNone)
         return ctx.output.Error(kExitVerify, "status_return_level 0: the servo does not answer reads, nothing compared");
     // Read back: what the servo holds now.
-    for (const auto& [reg, value] : writes) {
-        auto bytes = ctx.ReadBytes(target, reg->address, reg->size, &exit);
+    for (const CRegisterWriter::Write& write : CRegisterWriter::InOrder(writes)) {
+        const Register& reg = *write.reg;
+        auto bytes = ctx.requests.ReadBytes(outcome.id, reg.address, reg.size, report);
         if (!bytes) return exit;
-        const int now = RegisterTable::ValueOf(*reg, *bytes);
-        ShowRegister(ctx.output, target, *reg, now);
-        if (now != value)
-            exit = ctx.output.Error(kExitVerify, std::string(reg->name) + ": wrote " + std::to_string(value) +
+        const int now = RegisterTable::ValueOf(reg, *bytes);
+        ShowRegister(ctx.output, outcome.id, reg, now);
+        if (now != write.value)
+            exit = ctx.output.Error(kExitVerify, std::string(reg.name) + ": wrote " + std::to_string(write.value) +
                                                      ", reads " + std::to_string(now));
     }
     return exit;
@@ -178,15 +140,23 @@ int Reset(CtlContext& ctx, const std::vector<std::string>& args) {
     auto id = CtlContext::ParseId(args[0]);
     if (!id) return BadId(ctx.output, args[0]);
     int exit = kExitOk;
-    auto level = ReturnLevel(ctx, *id, &exit);
+    const CServoRequests::Report report = ctx.WriteReporter(&exit);
+    auto level = ctx.Writer().ReturnLevel(*id, report);
     if (!level) return exit;
     if (*level == ControlTable::kReturnAll) {
-        if (!ctx.Ask(*id, ServoPacket::kReset, {}, 0, &exit)) return exit;
+        auto answer = ctx.requests.Ask(*id, ServoPacket::kReset, {}, 0, report);
+        if (!answer || (answer->error & ControlTable::kRefusalBits)) return exit;
     } else {
-        ctx.bus.Send(*id, ServoPacket::kReset, {});
-        ctx.bus.WaitUntilSent(std::chrono::seconds(1));
-        return ctx.output.Error(kExitVerify, "ID " + std::to_string(*id) + ": reset sent, not confirmed (status_return_level " +
-                                                 std::to_string(*level) + ": the servo does not answer it)");
+        // No answer to wait for: the servo is confirmed where the factory settings put it.
+        ctx.requests.Tell(*id, ServoPacket::kReset, {}, {*id});
+        std::string why;
+        const uint32_t rate = *ControlTable::CodeToBaud(ControlTable::kFactoryBaudCode);
+        const CServoRequests::Report none = [](CServoRequests::Fault, const std::string&) {};
+        if ((rate != ctx.bus.Rate() && !ctx.bus.Reopen(rate, &why)) ||
+            !ctx.requests.ReadBytes(ControlTable::kFactoryId, ControlTable::kId, 1, none))
+            return ctx.output.Error(kExitVerify, "ID " + std::to_string(*id) + ": reset sent, not confirmed (ID " +
+                                                     std::to_string(ControlTable::kFactoryId) + " does not answer at " +
+                                                     std::to_string(rate) + " baud" + (why.empty() ? "" : ": " + why) + ")");
     }
     ctx.output.Result("ID " + std::to_string(*id) + " reset to its factory settings",
                       json{{"id", *id}, {"reset", true}});

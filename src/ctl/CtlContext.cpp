@@ -12,6 +12,33 @@ CServoRequests::Report CtlContext::Reporter(int* exit) {
     };
 }
 
+CServoRequests::Report CtlContext::WriteReporter(int* exit) {
+    return [this, exit](CServoRequests::Fault fault, const std::string& text) {
+        if (fault == CServoRequests::Fault::Condition)
+            output.Warning(text + ": a condition of the servo, not of the write");
+        else
+            Reporter(exit)(fault, text);
+    };
+}
+
+CRegisterWriter CtlContext::Writer() {
+    return CRegisterWriter(requests, [this](uint32_t rate, std::string* why) { return bus.Reopen(rate, why); });
+}
+
+int CtlContext::ExitFor(CRegisterWriter::Outcome::Result result) {
+    using Result = CRegisterWriter::Outcome::Result;
+    switch (result) {
+        case Result::Written: return kExitOk;
+        case Result::NoAnswer: return kExitNoAnswer;
+        case Result::IdInUse: return kExitUsage;
+        case Result::RateUnavailable:
+        case Result::PortFailed: return kExitPort;
+        case Result::Refused: return kExitServoError;
+        case Result::NotConfirmed: return kExitVerify;
+    }
+    return kExitVerify;
+}
+
 std::optional<CCtlBus::Answer> CtlContext::Ask(uint8_t id, uint8_t instruction, std::vector<uint8_t> parameters,
                                                size_t replyParameters, int* exit) {
     return requests.Ask(id, instruction, parameters, replyParameters, Reporter(exit));
@@ -19,17 +46,6 @@ std::optional<CCtlBus::Answer> CtlContext::Ask(uint8_t id, uint8_t instruction, 
 
 std::optional<std::vector<uint8_t>> CtlContext::ReadBytes(uint8_t id, int address, int count, int* exit) {
     return requests.ReadBytes(id, address, count, Reporter(exit));
-}
-
-bool CtlContext::WriteRegister(uint8_t id, const RegisterTable::Register& reg, int value, bool returnAll, int* exit) {
-    return requests.WriteRegister(id, reg, value, returnAll, Reporter(exit));
-}
-
-bool CtlContext::IdTaken(uint8_t id, int* exit) {
-    if (!requests.IdTaken(id)) return false;
-    *exit = output.Error(kExitUsage, "ID " + std::to_string(id) + " already answers at " + std::to_string(bus.Rate()) +
-                                         " baud: two servos would share it; the ID was not written");
-    return true;
 }
 
 std::optional<uint8_t> CtlContext::ParseId(const std::string& text) {

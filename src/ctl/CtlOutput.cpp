@@ -16,11 +16,25 @@ void CtlOutput::Note(const std::string& text) {
     m_out.flush();
 }
 
-int CtlOutput::Error(int code, const std::string& text) {
-    std::string line = text;
-    for (char& c : line)
+namespace {
+
+std::string OneLine(std::string text) {
+    for (char& c : text)
         if (c == '\n') c = ' ';
-    m_err << "vornakctl: " << line << '\n';
+    return text;
+}
+
+}  // namespace
+
+int CtlOutput::Error(int code, const std::string& text) {
+    m_err << "vornakctl: " << OneLine(text) << '\n';
     m_err.flush();
     return code;
+}
+
+void CtlOutput::Warning(const std::string& text) {
+    if (text == m_lastWarning) return;
+    m_lastWarning = text;
+    m_err << "vornakctl: note: " << OneLine(text) << '\n';
+    m_err.flush();
 }

@@ -29,6 +29,9 @@ public:
     void Note(const std::string& text);
     // One error line "vornakctl: text" on err; returns code.
     int Error(int code, const std::string& text);
+    // One line "vornakctl: note: text" on err, once per text: something the user should know
+    // that does not make the command fail (a servo's standing alarm during a write).
+    void Warning(const std::string& text);
     std::ostream& Out() { return m_out; }
     std::ostream& Err() { return m_err; }
 
@@ -36,4 +39,5 @@ private:
     std::ostream& m_out;
     std::ostream& m_err;
     bool m_json;
+    std::string m_lastWarning;
 };

@@ -74,7 +74,7 @@ int Run(CtlContext& ctx) {
         if (ctx.options.paced) {
             std::set<int> answered;
             PacedPass(ctx, r + 1 == rates.size(), answered);
-            QuickScan::Confirm(line, rate, range, answered, {}, report);
+            QuickScan::Confirm(line, rate, range, answered, {}, std::chrono::microseconds(0), report);
         } else if (!QuickScan::ScanRate(line, rate, range, report)) {
             // No byte at all for a broadcast ping (which also waits for the writer to start).
             ctx.output.Note("No answer to a broadcast ping at " + std::to_string(rate) + " baud: skipped");

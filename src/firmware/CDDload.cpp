@@ -3,8 +3,6 @@
 
 #include <QCheckBox>
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -22,6 +20,7 @@
 #include "CServoCmd.h"
 #include "FirmwareFile.h"
 #include "NarrowText.h"
+#include "SafeFile.h"
 #include "ServoPacket.h"
 #include "TextPairs.h"
 
@@ -180,19 +179,17 @@ void CDDload::OnRestart() {
             return;
         }
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/backups";
-        const QString path = folder + QStringLiteral("/servo%1-%2.json")
-                                          .arg(id)
-                                          .arg(QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss"));
-        QFile file(path);
-        const QByteArray json = QByteArray::fromStdString(BackupFile::ToJson(*backup));
-        if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(json) != json.size() || !file.flush()) {
-            AppendLog(NarrowText::FromUtf8(path.toStdString() + ": cannot write the backup (" +
-                                           file.errorString().toStdString() + "): the servo was not restarted.\n"));
+        const QString stem =
+            QStringLiteral("servo%1-%2").arg(id).arg(QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss"));
+        std::string why;
+        const auto path = SafeFile::WriteNew(folder.toStdString(), stem.toStdString(), "json",
+                                             BackupFile::ToJson(*backup), &why);
+        if (!path) {
+            AppendLog(NarrowText::FromUtf8(why + ": the settings were not backed up; the servo was not restarted.\n"));
             return;
         }
         m_backup = std::move(backup);
-        m_backupPath = path;
+        m_backupPath = QString::fromStdString(*path);
         Restart(id);
     });
 }

@@ -13,9 +13,9 @@
 class IFirmwareHost {
 public:
     virtual ~IFirmwareHost() = default;
-    // Restarts servo id into its boot loader and calls reopened once the port is open at the
-    // boot loader's rate.
-    virtual void BootLoaderRestart(uint8_t id, std::function<void()> reopened) = 0;
+    // Restarts servo id into its boot loader (the port reopened at the boot loader's rate) and
+    // calls finished when the restart has ended, whether it succeeded or not.
+    virtual void BootLoaderRestart(uint8_t id, std::function<void()> finished) = 0;
     // Locks (false) or frees the window's buttons an upload must not meet: pages, port, search.
     virtual void UploadLockOut(bool enabled) = 0;
 

@@ -12,6 +12,11 @@ namespace DriveCommands {
 
 constexpr int kCentre = 512;  // Goal Position of the middle; also the demos' Moving Speed
 
+// The streams of values a slider sends while it is dragged (see CBusSender::SendStream): leaving
+// the page lets only the newest of each go out.
+constexpr uint32_t kSpeedStream = 1;
+constexpr uint32_t kPositionStream = 2;
+
 // Goal Position (30) and Moving Speed (32) in one packet: position low, high; |speed| low, high.
 // The speed carries no direction bit.
 std::array<uint8_t, 5> GoalPosition(int position, int speed);

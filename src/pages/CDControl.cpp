@@ -125,8 +125,13 @@ void CDControl::Write(uint8_t id, std::span<const uint8_t> parameters) {
     if (Command()) Command()->SendPacket(id, ServoPacket::kWrite, parameters);
 }
 
+// A read is the shown page's only: leaving the page drops it, not the commands before it.
 void CDControl::Read(uint8_t address, uint8_t count) {
-    if (Command()) Command()->SendPacket(m_settingsId, ServoPacket::kRead, {address, count});
+    if (Command()) Command()->Poll(m_settingsId, ServoPacket::kRead, {address, count});
+}
+
+void CDControl::WriteStream(uint32_t stream, std::span<const uint8_t> parameters) {
+    if (Command()) Command()->SendStream(stream, m_controlId, ServoPacket::kWrite, parameters);
 }
 
 void CDControl::SettingsRead() {
@@ -178,8 +183,11 @@ void CDControl::SetMode(int mode, bool send) {
         Write(m_controlId, DriveCommands::ServoMode());
 }
 
+// The speeds of a fast drag still waiting for the writer are dropped first: the motor does not
+// run on.
 void CDControl::OnStop() {
     ReadBoxes();
+    if (Command()) Command()->DropStream(DriveCommands::kSpeedStream);
     Write(m_controlId, DriveCommands::Stop());
     QSignalBlocker quiet(m_speed);
     m_speed->setValue(0);
@@ -198,14 +206,14 @@ void CDControl::OnSpeed() {
     ReadBoxes();
     int v = m_speed->value();
     m_speedText.Show(QString::number(v));
-    Write(m_controlId, DriveCommands::MovingSpeed(v));
+    WriteStream(DriveCommands::kSpeedStream, DriveCommands::MovingSpeed(v));
 }
 
 void CDControl::OnPosition() {
     ReadBoxes();
     int p = m_position->value();
     m_positionText.Show(QString::number(p));
-    Write(m_controlId, DriveCommands::GoalPosition(p, m_speed->value()));
+    WriteStream(DriveCommands::kPositionStream, DriveCommands::GoalPosition(p, m_speed->value()));
 }
 
 // ---- settings writes ----

@@ -57,6 +57,8 @@ private:
     void Write(uint8_t id, std::initializer_list<uint8_t> parameters);
     void Write(uint8_t id, std::span<const uint8_t> parameters);
     void Read(uint8_t address, uint8_t count);
+    // One value of a slider's stream to the driven servo (see CBusSender::SendStream).
+    void WriteStream(uint32_t stream, std::span<const uint8_t> parameters);
     void SettingsRead();
     void OnPoll();
     void SetMode(int mode, bool send);

@@ -73,7 +73,7 @@ void CDVersion::OnQuery() {
 }
 
 void CDVersion::Read(uint8_t address) {
-    if (Command()) Command()->SendPacket(m_servoId, ServoPacket::kRead, {address, 1});
+    if (Command()) Command()->Poll(m_servoId, ServoPacket::kRead, {address, 1});
 }
 
 void CDVersion::StartQuery() {

@@ -24,13 +24,18 @@ void CAnswerCollector::Listen(bool keepPacket) {
 }
 
 bool CAnswerCollector::WaitFor(uint8_t id, Clock::time_point deadline, std::optional<size_t> parameters) {
+    return WaitFor(
+        [&](const Answer& answer) {
+            return (id == ServoPacket::kBroadcastId || answer.id == id) &&
+                   (!parameters || answer.parameters.size() == *parameters);
+        },
+        deadline);
+}
+
+bool CAnswerCollector::WaitFor(const std::function<bool(const Answer&)>& wanted, Clock::time_point deadline) {
     std::unique_lock lock(m_lock);
     return m_arrived.wait_until(lock, deadline, [&] {
-        return m_interrupted ||
-               std::any_of(m_heard.answers.begin(), m_heard.answers.end(), [&](const Answer& answer) {
-                   return (id == ServoPacket::kBroadcastId || answer.id == id) &&
-                          (!parameters || answer.parameters.size() == *parameters);
-               });
+        return m_interrupted || std::any_of(m_heard.answers.begin(), m_heard.answers.end(), wanted);
     }) && !m_interrupted;
 }
 
@@ -80,8 +85,8 @@ void CAnswerCollector::OnServoByte(uint8_t byte) {
         // The sink runs under the lock, so that once SetRawSink has replaced it no call of the
         // old one is still running.
         std::lock_guard lock(m_lock);
-        ++m_heard.bytes;
         m_lastByte = Clock::now();
+        if (m_heard.bytes++ == 0) m_heard.firstByte = m_lastByte;
         if (m_rawSink)
             m_rawSink(byte);
         else

@@ -34,6 +34,7 @@ public:
         std::vector<Answer> answers;
         size_t bytes = 0;
         size_t strayBytes = 0;
+        Clock::time_point firstByte{};  // when the first of the bytes arrived
     };
 
     CAnswerCollector();
@@ -45,6 +46,9 @@ public:
     // when parameters is given, has arrived since Listen, or until deadline or Interrupt; true
     // when it has.
     bool WaitFor(uint8_t id, Clock::time_point deadline, std::optional<size_t> parameters = std::nullopt);
+    // Waits until an answer that wanted accepts has arrived since Listen (called with the lock
+    // held, on the asking thread), or until deadline or Interrupt; true when one has.
+    bool WaitFor(const std::function<bool(const Answer&)>& wanted, Clock::time_point deadline);
     // Waits until bytes have arrived and then none for quiet, or until deadline or Interrupt.
     void WaitQuiet(std::chrono::microseconds quiet, Clock::time_point deadline);
     Heard Take() const;

@@ -22,8 +22,8 @@ CBusSender& CBusSender::operator=(CBusSender&& other) noexcept {
 
 CBusSender::~CBusSender() { Drop(); }
 
-void CBusSender::SendPacket(uint8_t id, uint8_t instruction, std::span<const uint8_t> parameters) {
-    if (m_port) m_port->SendPacket(id, instruction, parameters, m_tag);
+void CBusSender::Send(uint8_t id, uint8_t instruction, std::span<const uint8_t> parameters, Options options) {
+    if (m_port) m_port->SendPacket(id, instruction, parameters, m_tag, options);
 }
 
 void CBusSender::SendBlock(const uint8_t* bytes, int length) {
@@ -34,6 +34,18 @@ size_t CBusSender::Waiting() const { return m_port ? m_port->QueuedBlocks(m_tag)
 
 void CBusSender::Drop() {
     if (m_port) m_port->DropBlocks(m_tag);
+}
+
+void CBusSender::DropSuperseded() {
+    if (m_port) m_port->DropSuperseded(m_tag);
+}
+
+void CBusSender::DropStream(uint32_t stream) {
+    if (m_port) m_port->DropStream(m_tag, stream);
+}
+
+void CBusSender::PauseWriter(std::chrono::milliseconds pause) {
+    if (m_port) m_port->QueueBlock(0, nullptr, m_tag, {Kind::kCommand, 0, pause});
 }
 
 uint64_t CBusSender::Session() const { return m_port ? m_port->Session() : 0; }

@@ -1,23 +1,34 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+
+#include "CSerialCom.h"
 
 class CServoCmd;
 
 // One user's handle on the bus: a page, a tool panel, a periodic tick or a task sends through its
 // own handle onto the port's one writer, which takes the blocks of all handles in the order they
 // were queued. The handle knows how many of its blocks still wait and drops them when its owner
-// stops (Stop, page left, window closed); the port's close drops them anyway. It cannot open, close
-// or re-rate the port.
+// stops (Stop, window closed); the port's close drops them anyway. It cannot open, close or
+// re-rate the port.
+//
+// What a block is says what leaving a page drops (DropSuperseded): a poll or a read only the page
+// wants answered goes (Poll), and of a slider's stream of values (SendStream) all but the newest;
+// what the user asked for — a Stop, a setting, a drive command — still reaches the servo
+// (SendPacket), and so does the last value the user chose.
 //
 // Any thread may send and drop; one handle's blocks reach the line in the order they were sent.
 // Destroying the handle drops what it still has waiting.
 class CBusSender {
 public:
+    using Kind = CSerialCom::BlockKind;
+    using Options = CSerialCom::BlockOptions;
+
     // A handle on port; null: a handle that sends nothing.
     explicit CBusSender(CServoCmd* port = nullptr);
     ~CBusSender();
@@ -30,10 +41,22 @@ public:
     CBusSender(CBusSender&& other) noexcept;
     CBusSender& operator=(CBusSender&& other) noexcept;
 
-    void SendPacket(uint8_t id, uint8_t instruction, std::span<const uint8_t> parameters);
+    // A command: it reaches the servo unless this handle's blocks are all dropped.
+    void SendPacket(uint8_t id, uint8_t instruction, std::span<const uint8_t> parameters) {
+        Send(id, instruction, parameters, {});
+    }
     void SendPacket(uint8_t id, uint8_t instruction, std::initializer_list<uint8_t> parameters) {
         SendPacket(id, instruction, std::span<const uint8_t>(parameters.begin(), parameters.size()));
     }
+    // A request only this user wants answered: superseded when it leaves.
+    void Poll(uint8_t id, uint8_t instruction, std::initializer_list<uint8_t> parameters) {
+        Send(id, instruction, std::span<const uint8_t>(parameters.begin(), parameters.size()), {Kind::kPoll});
+    }
+    // One value of a stream (a slider dragged): superseded by the stream's newer values.
+    void SendStream(uint32_t stream, uint8_t id, uint8_t instruction, std::span<const uint8_t> parameters) {
+        Send(id, instruction, parameters, {Kind::kStream, stream});
+    }
+    void Send(uint8_t id, uint8_t instruction, std::span<const uint8_t> parameters, Options options);
     // Bytes that are not a servo packet (a boot loader's request, XMODEM blocks), as one block.
     void SendBlock(const uint8_t* bytes, int length);
 
@@ -41,6 +64,13 @@ public:
     size_t Waiting() const;
     // Drops them: nothing of this handle reaches the line after the block being written.
     void Drop();
+    // Drops what is superseded (the user leaves): the polls still waiting, and each stream's values
+    // but the newest. The commands and the streams' last values stay.
+    void DropSuperseded();
+    // Drops the stream's values still waiting (a Stop overrides a drag).
+    void DropStream(uint32_t stream);
+    // The writer pauses this long before it takes the next block (behind this handle's others).
+    void PauseWriter(std::chrono::milliseconds pause);
     bool HasPort() const { return m_port != nullptr; }
     // The port's session (see CSerialCom::Session); 0 without a port.
     uint64_t Session() const;

@@ -9,10 +9,10 @@ CServoCmd::CServoCmd() = default;
 CServoCmd::~CServoCmd() { Close(); }
 
 void CServoCmd::SendPacket(uint8_t id, uint8_t instruction, std::span<const uint8_t> parameters,
-                           uint64_t sender) {
+                           uint64_t sender, BlockOptions options) {
     std::lock_guard lock(m_sendLock);
     m_sendBuffer = ServoPacket::Build(id, instruction, parameters);  // throws for too many parameters
-    QueueBlock(static_cast<int>(m_sendBuffer.size()), m_sendBuffer.data(), sender);
+    QueueBlock(static_cast<int>(m_sendBuffer.size()), m_sendBuffer.data(), sender, options);
 }
 
 void CServoCmd::OnReceiveByte(const uint8_t* byte) {

@@ -25,7 +25,7 @@ public:
     // indivisible step under the send lock, marked with the sender's tag (see CBusSender).
     // Returns at once; the answer arrives at the receiver.
     void SendPacket(uint8_t id, uint8_t instruction, std::span<const uint8_t> parameters,
-                    uint64_t sender = 0);
+                    uint64_t sender = 0, BlockOptions options = {});
     void SendPacket(uint8_t id, uint8_t instruction, std::initializer_list<uint8_t> parameters,
                     uint64_t sender = 0) {
         SendPacket(id, instruction, std::span<const uint8_t>(parameters.begin(), parameters.size()),

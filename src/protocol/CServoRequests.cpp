@@ -20,6 +20,9 @@ constexpr auto kAnswerMargin = 100ms;  // for one answer, outside a scan
 constexpr size_t kFrame = 6;           // FF FF ID LEN INSTRUCTION/ERR CHECKSUM
 constexpr int kMostReplyParameters = CReplyAssembler::kMaxLen - 2;
 constexpr auto kSendLimit = 1000ms;  // the writer takes a packet long before this
+// A request without an answer, or whose packet the servo heard garbled, is asked once more: a
+// servo writing its EEPROM hears nothing for a few milliseconds, and a line may be noisy.
+constexpr int kAttempts = 2;
 
 std::string Hex(uint8_t byte) {
     char text[8];
@@ -48,34 +51,71 @@ bool CServoRequests::WaitUntilSent(std::chrono::milliseconds limit) const {
     return true;
 }
 
+void CServoRequests::Send(uint8_t id, uint8_t instruction, std::span<const uint8_t> parameters) {
+    // Beside a page, a page's answer under way is finished, not cut into stray bytes.
+    m_heard.Listen(SharedLine());
+    m_sender.SendPacket(id, instruction, parameters);
+    WaitUntilSent(kSendLimit);
+}
+
+std::optional<CServoRequests::Answer> CServoRequests::AskOnce(uint8_t id, uint8_t instruction,
+                                                              std::span<const uint8_t> parameters,
+                                                              size_t replyParameters) {
+    // The answer is told by its ID and its size: a late answer to an earlier request (a slow
+    // adapter hands it on after the port was reopened) or, on a shared line, another user's answer
+    // from the same servo has another size. A refusal carries no parameters; beside a page its
+    // size may be a page's, so there only the size counts.
+    const auto wanted = [&](const Answer& answer) {
+        if (id != ServoPacket::kBroadcastId && answer.id != id) return false;
+        return answer.parameters.size() == replyParameters ||
+               (!SharedLine() && answer.parameters.empty() && (answer.error & ControlTable::kRefusalBits));
+    };
+    Send(id, instruction, parameters);
+    const auto deadline = Clock::now() + Wait(kFrame + parameters.size(), kFrame + replyParameters);
+    if (!m_heard.WaitFor(wanted, deadline)) return std::nullopt;
+    for (Answer& heard : m_heard.Take().answers)
+        if (wanted(heard)) return std::move(heard);
+    return std::nullopt;
+}
+
 std::optional<CServoRequests::Answer> CServoRequests::Ask(uint8_t id, uint8_t instruction,
                                                           std::span<const uint8_t> parameters,
                                                           size_t replyParameters, const Report& report) {
-    // On a shared line another user's answer from the same servo is told apart by its size.
-    std::optional<size_t> size;
-    if (!m_takenLens.empty()) size = replyParameters;
-    m_heard.Listen();
-    m_sender.SendPacket(id, instruction, parameters);
-    // The wait starts once the packet is on its way (the writer starts a while after an open).
-    WaitUntilSent(kSendLimit);
-    const auto deadline = Clock::now() + Wait(kFrame + parameters.size(), kFrame + replyParameters);
-    std::optional<Answer> answer;
-    if (m_heard.WaitFor(id, deadline, size)) {
-        for (Answer& heard : m_heard.Take().answers)
-            if ((id == ServoPacket::kBroadcastId || heard.id == id) &&
-                (!size || heard.parameters.size() == *size)) {
-                answer = std::move(heard);
-                break;
-            }
+    for (int attempt = 0; attempt < kAttempts && !m_heard.Interrupted(); ++attempt) {
+        auto answer = AskOnce(id, instruction, parameters, replyParameters);
+        if (!answer) continue;
+        // The servo heard a garbled packet: asked again, as if it had not answered.
+        if ((answer->error & ControlTable::kErrChecksum) && attempt + 1 < kAttempts) continue;
+        Accepted(*answer, report);
+        return answer;
     }
-    if (!answer) {
-        report(Fault::NoAnswer, "ID " + std::to_string(id) + ": no answer at " + std::to_string(Rate()) + " baud");
-        return std::nullopt;
+    report(Fault::NoAnswer, "ID " + std::to_string(id) + ": no answer at " + std::to_string(Rate()) + " baud");
+    return std::nullopt;
+}
+
+bool CServoRequests::Accepted(const Answer& answer, const Report& report) const {
+    const uint8_t refused = answer.error & ControlTable::kRefusalBits;
+    const std::string bits = Hex(answer.error) + " (" + ControlTable::ErrorNames(answer.error) + ")";
+    if (refused) {
+        report(Fault::Refused, "ID " + std::to_string(answer.id) + ": refused, error " + bits);
+        return false;
     }
-    if (answer->error != 0)
-        report(Fault::ServoError, "ID " + std::to_string(id) + ": error " + Hex(answer->error) + " (" +
-                                      ControlTable::ErrorNames(answer->error) + ")");
-    return answer;
+    if (answer.error != 0) report(Fault::Condition, "ID " + std::to_string(answer.id) + " reports " + bits);
+    return true;
+}
+
+std::optional<CServoRequests::Answer> CServoRequests::Tell(uint8_t id, uint8_t instruction,
+                                                           std::span<const uint8_t> parameters,
+                                                           std::initializer_list<uint8_t> from) {
+    Send(id, instruction, parameters);
+    // An answer, if one comes, is complete within the window; a line that has gone quiet after
+    // some bytes has nothing more to say.
+    const auto deadline = Clock::now() + ControlTable::AnswerWindow(Rate(), kFrame + parameters.size(), kFrame);
+    m_heard.WaitQuiet(ControlTable::LineTime(Rate(), 4) + 1ms, deadline);
+    for (Answer& heard : m_heard.Take().answers)
+        if (heard.parameters.empty() && std::find(from.begin(), from.end(), heard.id) != from.end())
+            return std::move(heard);
+    return std::nullopt;
 }
 
 std::vector<int> CServoRequests::ReadSizes(int count) const {
@@ -112,33 +152,16 @@ std::optional<std::vector<uint8_t>> CServoRequests::ReadBytes(uint8_t id, int ad
     return bytes;
 }
 
-bool CServoRequests::WriteRegister(uint8_t id, const RegisterTable::Register& reg, int value, bool returnAll,
-                                   const Report& report) {
-    std::vector<uint8_t> parameters{reg.address, ControlTable::Low(value)};
-    if (reg.size == 2) parameters.push_back(ControlTable::High(value));
-    // The servo takes a new return level before it would answer: lowered, the write goes
-    // unanswered; raised to "all", it is answered whatever the level was.
-    if (reg.address == ControlTable::kStatusReturnLevel) returnAll = value == ControlTable::kReturnAll;
-    if (returnAll) {
-        auto answer = Ask(id, ServoPacket::kWrite, parameters, 0, report);
-        return answer && answer->error == 0;
-    }
-    // No status packet is due; one that comes all the same is let through before the next packet
-    // goes out.
-    m_heard.Listen();
-    m_sender.SendPacket(id, ServoPacket::kWrite, parameters);
-    WaitUntilSent(kSendLimit);
-    m_heard.WaitQuiet(ControlTable::LineTime(Rate(), 4) + 1ms,
-                      Clock::now() + ControlTable::AnswerWindow(Rate(), kFrame + parameters.size(), kFrame));
-    return true;
+bool CServoRequests::Answers(uint8_t id) {
+    for (int attempt = 0; attempt < kAttempts && !m_heard.Interrupted(); ++attempt)
+        if (AskOnce(id, ServoPacket::kPing, {}, 0)) return true;
+    return false;
 }
 
 bool CServoRequests::IdTaken(uint8_t id) {
-    m_heard.Listen();
-    m_sender.SendPacket(id, ServoPacket::kPing, {});
-    WaitUntilSent(kSendLimit);
+    Send(id, ServoPacket::kPing, {});
     const auto deadline = Clock::now() + Wait(kFrame, kFrame);
-    if (m_takenLens.empty()) {
+    if (!SharedLine()) {
         m_heard.WaitQuiet(ControlTable::LineTime(Rate(), 4) + 1ms, deadline);
         return m_heard.Take().bytes > 0;
     }

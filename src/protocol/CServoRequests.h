@@ -16,20 +16,28 @@
 class CBusSender;
 class CServoCmd;
 
-// One thread's requests to servos and the answers they draw: reads of any length, register
-// writes that wait for a status packet only when one is due, and whether an ID is taken. Shared
-// by vornakctl and the GUI's register table, backup and restore.
+// One thread's requests to servos and the answers they draw: reads of any length, packets that
+// may or may not be answered, pings, and whether an ID is taken. Shared by vornakctl and the GUI's
+// register table, backup and restore; the rules of writing a servo's registers sit on top of it
+// (CRegisterWriter).
+//
+// An answer's error bits are read as the protocol means them: instruction, checksum and range
+// errors say the request was refused (Fault::Refused); the others describe the servo's condition
+// (a standing voltage or overheating alarm) and do not make the request fail (Fault::Condition).
+// A request that draws no answer is asked once more: a servo that is writing its EEPROM hears
+// nothing for a few milliseconds.
 //
 // The collector must receive the port's bytes: as its receiver (vornakctl), or as its listener
 // beside a page (the GUI). Beside a page, the page's own answers arrive too; SharedLine names the
 // answer sizes the pages take, so that no read of this object draws one of them and no answer of
-// theirs is taken for one of its own.
+// theirs is taken for one of its own, and a page's answer already under way when a request starts
+// is finished rather than cut into stray bytes.
 //
 // Threads: everything on the one asking thread; the collector's Interrupt ends a wait at once.
 class CServoRequests {
 public:
-    enum class Fault { NoAnswer, ServoError, WrongAnswer };
-    // Called for each problem, with a one-line text; a servo's error bits do not end a read.
+    enum class Fault { NoAnswer, Refused, Condition, WrongAnswer };
+    // Called for each problem, with a one-line text; a condition does not end a request.
     using Report = std::function<void(Fault, const std::string&)>;
     using Answer = CAnswerCollector::Answer;
 
@@ -40,20 +48,25 @@ public:
     // Answer sizes (LEN) that other users of the line take: reads are split so that none of
     // their answers has one of these, and answers are matched by their size as well.
     void SetSharedLine(std::set<int> takenLens) { m_takenLens = std::move(takenLens); }
+    bool SharedLine() const { return !m_takenLens.empty(); }
 
     // The wait for one answer of replyBytes to a packet of requestBytes.
     std::chrono::microseconds Wait(size_t requestBytes, size_t replyBytes) const;
 
-    // The answer of id to one packet with replyParameters parameters; none (reported) when none
-    // came. An answer with error bits is reported and still returned.
+    // The answer of id to one packet with replyParameters parameters, asked twice when the first
+    // draws none; none (reported) when neither did. An answer with error bits is reported (a
+    // refusal or a condition) and still returned.
     std::optional<Answer> Ask(uint8_t id, uint8_t instruction, std::span<const uint8_t> parameters,
                               size_t replyParameters, const Report& report);
+    // A packet whose answer may not come (the return level, a new ID or rate): sent once, then
+    // the answer from one of the IDs of from (without parameters), or a quiet line, is waited
+    // for within the answer's window. The answer if one came.
+    std::optional<Answer> Tell(uint8_t id, uint8_t instruction, std::span<const uint8_t> parameters,
+                               std::initializer_list<uint8_t> from);
     // count bytes from address, in as many READs as the answers' sizes allow.
     std::optional<std::vector<uint8_t>> ReadBytes(uint8_t id, int address, int count, const Report& report);
-    // Writes value to reg (1 or 2 bytes, low first) and waits for the status packet when the
-    // servo sends one for writes (returnAll, and for the return level the level written);
-    // false after a problem.
-    bool WriteRegister(uint8_t id, const RegisterTable::Register& reg, int value, bool returnAll, const Report& report);
+    // Whether id answers a ping (every return level answers one), asked twice.
+    bool Answers(uint8_t id);
     // Whether id answers a ping at the port's rate (on a line of its own: whether anything does).
     bool IdTaken(uint8_t id);
     // The sizes of the READs that ReadBytes sends for count bytes.
@@ -62,9 +75,16 @@ public:
     uint32_t Rate() const;
     // Waits until the writer has taken what this sender queued, at most limit.
     bool WaitUntilSent(std::chrono::milliseconds limit) const;
+    // Reports the answer's error bits; false when they say the request was refused.
+    bool Accepted(const Answer& answer, const Report& report) const;
 
 private:
     bool Taken(size_t parameters) const { return m_takenLens.count(static_cast<int>(parameters) + 2) > 0; }
+    // Starts listening for the answers to the next packet and sends it; the wait for them starts
+    // once the writer has taken it (the writer starts a while after an open).
+    void Send(uint8_t id, uint8_t instruction, std::span<const uint8_t> parameters);
+    std::optional<Answer> AskOnce(uint8_t id, uint8_t instruction, std::span<const uint8_t> parameters,
+                                  size_t replyParameters);
 
     CServoCmd& m_port;
     CBusSender& m_sender;

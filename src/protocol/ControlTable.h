@@ -59,6 +59,9 @@ constexpr std::array<BaudCode, 6> kBaudCodes{{
 uint8_t BaudToCode(uint32_t baud);
 // The line speed of a code, none for an unknown code.
 std::optional<uint32_t> CodeToBaud(uint8_t code);
+// Where a factory reset (RESET) puts a servo: ID 1 at 1000000 baud.
+constexpr uint8_t kFactoryId = 1;
+constexpr uint8_t kFactoryBaudCode = 1;
 
 // One bit of the error byte of a status packet, and of the Alarm LED and Alarm Shutdown masks.
 struct ErrorBit {
@@ -84,6 +87,10 @@ constexpr uint8_t kErrRange = 0x08;
 constexpr uint8_t kErrOverheating = 0x04;
 constexpr uint8_t kErrAngle = 0x02;
 constexpr uint8_t kErrVoltage = 0x01;
+// The bits that say a request was refused (not understood, garbled, a value out of range). The
+// others describe the servo's condition (voltage, angle, heat, load): a servo with a standing
+// alarm sets them in every answer, and still carries out what it was asked.
+constexpr uint8_t kRefusalBits = kErrInstruction | kErrChecksum | kErrRange;
 // The bits set in an error byte or an alarm mask by their English names, ", " between them,
 // "bit 7" for the unused bit; empty when none is set.
 std::string ErrorNames(uint8_t bits);

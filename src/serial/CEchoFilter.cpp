@@ -1,51 +1,223 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CEchoFilter.h"
 
+#include <algorithm>
+
+namespace {
+
+constexpr uint8_t kHeader = 0xFF;
+constexpr uint8_t kLastServoId = 253;  // 254 is the broadcast ID, which nobody answers
+constexpr uint8_t kRead = 2;
+constexpr size_t kFrameBytes = 6;  // FF FF ID LEN INSTRUCTION CHECKSUM, without parameters
+
+}  // namespace
+
+bool CEchoFilter::Ambiguous(const uint8_t* bytes, size_t length) {
+    if (length < kFrameBytes || bytes[0] != kHeader || bytes[1] != kHeader || bytes[2] > kLastServoId)
+        return false;
+    const size_t parameters = length - kFrameBytes;
+    if (bytes[3] != parameters + 2) return false;
+    uint8_t sum = 0;
+    for (size_t i = 2; i + 1 < length; ++i) sum = static_cast<uint8_t>(sum + bytes[i]);
+    if (static_cast<uint8_t>(~sum) != bytes[length - 1]) return false;
+    // A status packet has the same frame: no parameters meet an answer without data (its error
+    // byte where the instruction was), a READ of two bytes an answer with two bytes of data.
+    return parameters == 0 || (parameters == 2 && bytes[4] == kRead && bytes[6] == 2);
+}
+
 void CEchoFilter::Reset() {
     std::lock_guard lock(m_lock);
     m_line = Line::kUnknown;
     m_expected.clear();
-    m_matched = 0;
+    m_lastAwaited = false;
+    m_lineFree = {};
+    m_pending.clear();
+    m_held.clear();
+    m_heldCopies = 0;
+    m_released.clear();
     m_misses = 0;
 }
 
-void CEchoFilter::Written(const uint8_t* bytes, size_t length) {
+void CEchoFilter::Written(const uint8_t* bytes, size_t length, uint32_t baud) {
     std::lock_guard lock(m_lock);
+    m_lastAwaited = false;
     if (m_line == Line::kQuiet || length == 0) return;
     if (m_expected.size() == kMaxExpected) {
+        // The reader is far behind. The oldest is forgotten; what began like its echo goes on.
+        m_released.insert(m_released.end(), m_pending.begin(), m_pending.end());
+        m_pending.clear();
         m_expected.pop_front();
-        m_matched = 0;
     }
-    m_expected.emplace_back(bytes, bytes + length);
+    Expected block;
+    block.bytes.assign(bytes, bytes + length);
+    block.ambiguous = Ambiguous(bytes, length);
+    if (baud > 0)
+        block.byteTime = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::nanoseconds(10'000'000'000LL / baud));
+    m_expected.push_back(std::move(block));
+    m_lastAwaited = true;
 }
 
-void CEchoFilter::Filter(const uint8_t* bytes, size_t length, std::vector<uint8_t>& out) {
+bool CEchoFilter::Sent(size_t count, Clock::time_point now) {
     std::lock_guard lock(m_lock);
-    for (size_t i = 0; i < length; ++i) OnByte(bytes[i], out);
+    if (!m_lastAwaited) return !m_released.empty();
+    m_lastAwaited = false;
+    Expected& last = m_expected.back();
+    // Blocks written back to back wait in the driver: each goes on the line after the one before.
+    m_lineFree = std::max(now, m_lineFree) + last.byteTime * static_cast<Clock::rep>(count);
+    last.deadline = m_lineFree + kAllowance;
+    if (count < last.bytes.size()) {
+        // Only these bytes can come back; a beginning held so far may not be one any more.
+        last.bytes.resize(count);
+        last.ambiguous = Ambiguous(last.bytes.data(), count);
+        if (count == 0) m_expected.pop_back();
+        Settle(now, m_released);
+    }
+    return true;
 }
 
-void CEchoFilter::OnByte(uint8_t byte, std::vector<uint8_t>& out) {
-    if (m_line == Line::kQuiet || m_expected.empty()) {
+void CEchoFilter::Filter(const uint8_t* bytes, size_t length, Clock::time_point now,
+                         std::vector<uint8_t>& out) {
+    std::lock_guard lock(m_lock);
+    out.insert(out.end(), m_released.begin(), m_released.end());
+    m_released.clear();
+    if (m_line == Line::kQuiet) {
+        out.insert(out.end(), bytes, bytes + length);
+        return;
+    }
+    for (size_t i = 0; i < length; ++i) OnByte(bytes[i], now, out);
+}
+
+void CEchoFilter::OnByte(uint8_t byte, Clock::time_point now, std::vector<uint8_t>& out) {
+    if (m_pending.empty() && (m_line == Line::kQuiet || m_expected.empty())) {
         out.push_back(byte);
         return;
     }
-    const std::vector<uint8_t>& oldest = m_expected.front();
-    if (byte == oldest[m_matched]) {
-        if (++m_matched < oldest.size()) return;  // held
-        m_expected.pop_front();  // the whole block came back: its echo
-        m_matched = 0;
+    m_pending.push_back(byte);
+    Settle(now, out);
+}
+
+// Keeps m_pending a beginning of the oldest block awaited: leading bytes that cannot be one are
+// handed on, one at a time, and the rest tried again (a stray FF before an echo's FF FF).
+void CEchoFilter::Settle(Clock::time_point now, std::vector<uint8_t>& out) {
+    while (!m_pending.empty()) {
+        if (m_line == Line::kQuiet || m_expected.empty()) {
+            out.insert(out.end(), m_pending.begin(), m_pending.end());
+            m_pending.clear();
+            return;
+        }
+        const Expected& oldest = m_expected.front();
+        if (m_pending.size() <= oldest.bytes.size() &&
+            std::equal(m_pending.begin(), m_pending.end(), oldest.bytes.begin())) {
+            if (m_pending.size() == oldest.bytes.size()) return WholeCopy(out);
+            const auto rest = static_cast<Clock::rep>(oldest.bytes.size() - m_pending.size());
+            m_stall = now + oldest.byteTime * rest + kAllowance;
+            return;
+        }
+        if (oldest.copied) {
+            // Its one copy stays one: what follows is no second copy. Try the next block.
+            m_expected.pop_front();
+            continue;
+        }
+        out.push_back(m_pending.front());
+        m_pending.erase(m_pending.begin());
+    }
+}
+
+// m_pending is a whole copy of the oldest block awaited.
+void CEchoFilter::WholeCopy(std::vector<uint8_t>& out) {
+    Expected& oldest = m_expected.front();
+    if (m_line == Line::kEchoes) {
+        m_pending.clear();
+        m_expected.pop_front();
         m_misses = 0;
-        m_line = Line::kEchoes;
         return;
     }
-    // Not the echo: what was held is an answer's start, handed on with this byte.
-    out.insert(out.end(), oldest.begin(), oldest.begin() + static_cast<std::ptrdiff_t>(m_matched));
-    out.push_back(byte);
-    m_matched = 0;
-    m_expected.pop_front();
-    if (m_line == Line::kUnknown || ++m_misses >= 2) {
-        m_line = Line::kQuiet;
-        m_expected.clear();
+    if (!oldest.ambiguous) {  // no answer looks like this: its echo
+        m_pending.clear();
+        m_expected.pop_front();
+        DecideEchoes();
+        return;
+    }
+    if (!oldest.copied) {
+        oldest.copied = true;
+        return Hold();
+    }
+    if (m_expected.size() > 1 && m_expected[1].bytes == oldest.bytes) {
+        // The same block went out again (a request repeated): on a quiet line this is the answer
+        // to that one, so it counts as its first copy and decides nothing.
+        m_expected.pop_front();
+        m_expected.front().copied = true;
+        return Hold();
+    }
+    // The echo, then an answer with the same bytes: the answer goes on.
+    DecideEchoes();
+    out.insert(out.end(), m_pending.begin(), m_pending.end());
+    m_pending.clear();
+}
+
+void CEchoFilter::Hold() {
+    m_held.insert(m_held.end(), m_pending.begin(), m_pending.end());
+    m_pending.clear();
+    if (++m_heldCopies > kMaxHeld) DecideEchoes();
+}
+
+// The copies held were echoes; a block whose one copy came has had its echo.
+void CEchoFilter::DecideEchoes() {
+    m_line = Line::kEchoes;
+    m_held.clear();
+    m_heldCopies = 0;
+    m_misses = 0;
+    if (!m_expected.empty() && m_expected.front().copied) m_expected.pop_front();
+}
+
+// The copies held were answers: they go on first, in order, then a beginning still held.
+void CEchoFilter::DecideQuiet(std::vector<uint8_t>& out) {
+    m_line = Line::kQuiet;
+    out.insert(out.end(), m_held.begin(), m_held.end());
+    out.insert(out.end(), m_pending.begin(), m_pending.end());
+    m_held.clear();
+    m_heldCopies = 0;
+    m_pending.clear();
+    m_expected.clear();
+    m_lastAwaited = false;
+}
+
+// The oldest block none of whose copies has come (only the oldest can have one).
+const CEchoFilter::Expected* CEchoFilter::FirstAwaited() const {
+    if (m_expected.empty()) return nullptr;
+    if (!m_expected.front().copied) return &m_expected.front();
+    return m_expected.size() > 1 ? &m_expected[1] : nullptr;
+}
+
+std::optional<CEchoFilter::Clock::time_point> CEchoFilter::Deadline() const {
+    std::lock_guard lock(m_lock);
+    if (!m_released.empty()) return Clock::time_point{};
+    if (m_line == Line::kQuiet) return std::nullopt;
+    if (!m_pending.empty()) return m_stall;
+    const Expected* first = FirstAwaited();
+    return first ? first->deadline : std::nullopt;
+}
+
+void CEchoFilter::NothingRead(Clock::time_point at, std::vector<uint8_t>& out) {
+    std::lock_guard lock(m_lock);
+    out.insert(out.end(), m_released.begin(), m_released.end());
+    m_released.clear();
+    if (m_line == Line::kQuiet) return;
+    if (!m_pending.empty()) {
+        if (at < m_stall) return;
+        // A beginning that went no further is no echo: an echo comes whole, at the line's rate.
+        out.insert(out.end(), m_pending.begin(), m_pending.end());
+        m_pending.clear();
+        if (m_expected.front().copied) m_expected.pop_front();
+    }
+    for (;;) {
+        const Expected* first = FirstAwaited();
+        if (!first || !first->deadline || *first->deadline > at) return;
+        if (m_line == Line::kUnknown) return DecideQuiet(out);
+        // Its echo did not come (on an echoing line nothing is held, so it is the oldest).
+        m_expected.pop_front();
+        if (++m_misses >= 2) return DecideQuiet(out);
     }
 }
 

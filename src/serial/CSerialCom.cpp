@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <limits>
 
 #include "LineSettings.h"
 
@@ -31,17 +32,26 @@ int MillisecondsUntil(Clock::time_point deadline) {
     return left.count() < 0 ? 0 : static_cast<int>(left.count());
 }
 
+// From a point to a later deadline, rounded up: a poll with this time-out ends at the deadline
+// or after it, never before.
+int MillisecondsUntilCeil(Clock::time_point from, Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - from).count();
+    return static_cast<int>(std::min<int64_t>(left, std::numeric_limits<int>::max()));
+}
+
 }  // namespace
 
 CSerialCom::CSerialCom()
     : m_wakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
-      m_queuedFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+      m_queuedFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
+      m_sentFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
 CSerialCom::~CSerialCom() {
     Close();
     if (m_endingReader.joinable()) m_endingReader.join();
     if (m_wakeFd >= 0) ::close(m_wakeFd);
     if (m_queuedFd >= 0) ::close(m_queuedFd);
+    if (m_sentFd >= 0) ::close(m_sentFd);
 }
 
 void CSerialCom::OnReceiveByte(const uint8_t*) {}
@@ -199,13 +209,13 @@ void CSerialCom::JoinWorkers() {
         m_reader.join();
 }
 
-void CSerialCom::QueueBlock(int length, const uint8_t* bytes, uint64_t sender) {
+void CSerialCom::QueueBlock(int length, const uint8_t* bytes, uint64_t sender, BlockOptions options) {
     if (length < 0) return;
     std::lock_guard lock(m_queueLock);
     // Close drops the flag before it empties the queue under this lock, so nothing queued here
     // can outlive the session it was queued in.
     if (!m_running.load() || m_lost.load()) return;
-    m_writeQueue.push_back({sender, std::vector<uint8_t>(bytes, bytes + length)});
+    m_writeQueue.push_back({sender, std::vector<uint8_t>(bytes, bytes + length), options});
     if (!m_paced.load()) {
         const uint64_t one = 1;
         (void)!::write(m_queuedFd, &one, sizeof one);
@@ -227,6 +237,32 @@ size_t CSerialCom::DropBlocks(uint64_t sender) {
     std::lock_guard lock(m_queueLock);
     return static_cast<size_t>(
         std::erase_if(m_writeQueue, [sender](const Block& block) { return block.sender == sender; }));
+}
+
+size_t CSerialCom::DropStream(uint64_t sender, uint32_t stream) {
+    std::lock_guard lock(m_queueLock);
+    return static_cast<size_t>(std::erase_if(m_writeQueue, [&](const Block& block) {
+        return block.sender == sender && block.options.kind == BlockKind::kStream && block.options.stream == stream;
+    }));
+}
+
+size_t CSerialCom::DropSuperseded(uint64_t sender) {
+    std::lock_guard lock(m_queueLock);
+    // From the newest back: the first value met of each stream is its newest, and stays.
+    std::vector<uint32_t> kept;
+    size_t dropped = 0;
+    for (auto block = m_writeQueue.end(); block != m_writeQueue.begin();) {
+        --block;
+        if (block->sender != sender || block->options.kind == BlockKind::kCommand) continue;
+        if (block->options.kind == BlockKind::kStream &&
+            std::find(kept.begin(), kept.end(), block->options.stream) == kept.end()) {
+            kept.push_back(block->options.stream);
+            continue;
+        }
+        block = m_writeQueue.erase(block);
+        ++dropped;
+    }
+    return dropped;
 }
 
 uint64_t CSerialCom::NewSenderTag() {
@@ -306,31 +342,43 @@ bool CSerialCom::AwaitBlock(int milliseconds) const {
     return (fds[0].revents & POLLIN) == 0;
 }
 
+// While the echo filter waits for an echo, the poll ends at its deadline; a poll that ends so,
+// with nothing to read, is what tells the filter an echo did not come (a reader merely held up
+// finds the echo waiting instead). What the filter releases then goes on like anything read.
 void CSerialCom::ReaderLoop(int fd, uint64_t session, std::string path) {
     uint8_t chunk[kReadChunk];
     std::vector<uint8_t> heard;  // what was read, without the line's echo
     heard.reserve(kReadChunk);
     for (;;) {
-        pollfd fds[2] = {{fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
+        const auto polled = Clock::now();
+        int timeout = -1;
+        if (const auto deadline = m_echo.Deadline())
+            timeout = *deadline <= polled ? 0 : MillisecondsUntilCeil(polled, *deadline);
+        pollfd fds[3] = {{fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}, {m_sentFd, POLLIN, 0}};
+        const int ready = ::poll(fds, 3, timeout);
+        if (ready < 0) {
             if (errno == EINTR) continue;
             return Lose(path, std::strerror(errno));
         }
         if (fds[1].revents & POLLIN) return;  // closing
+        if (fds[2].revents & POLLIN) {
+            uint64_t drained;
+            (void)!::read(m_sentFd, &drained, sizeof drained);
+        }
+        if (ready == 0) {
+            // No input until at least the deadline: the poll does not end before its time-out.
+            heard.clear();
+            m_echo.NothingRead(polled + std::chrono::milliseconds(timeout), heard);
+            Deliver(heard, session);
+            continue;
+        }
         if (fds[0].revents & POLLIN) {
             ssize_t got = ::read(fd, chunk, sizeof chunk);
             if (got > 0) {
                 Tap(IBusTap::Direction::kRead, chunk, static_cast<size_t>(got));
                 heard.clear();
-                m_echo.Filter(chunk, static_cast<size_t>(got), heard);
-                if (heard.empty()) continue;
-                const int length = static_cast<int>(heard.size());
-                if (m_handOver.HasConsumer())
-                    m_handOver.Deliver(heard.data(), length, [this, session](const uint8_t* bytes, int n) {
-                        HandOut(bytes, n, session);
-                    });
-                else
-                    HandOut(heard.data(), length, session);
+                m_echo.Filter(chunk, static_cast<size_t>(got), Clock::now(), heard);
+                Deliver(heard, session);
                 continue;
             }
             if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
@@ -338,6 +386,16 @@ void CSerialCom::ReaderLoop(int fd, uint64_t session, std::string path) {
         }
         if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) return Lose(path, "the device hung up");
     }
+}
+
+void CSerialCom::Deliver(const std::vector<uint8_t>& bytes, uint64_t session) {
+    if (bytes.empty()) return;
+    const int length = static_cast<int>(bytes.size());
+    if (m_handOver.HasConsumer())
+        m_handOver.Deliver(bytes.data(), length,
+                           [this, session](const uint8_t* handed, int n) { HandOut(handed, n, session); });
+    else
+        HandOut(bytes.data(), length, session);
 }
 
 // Reader thread, as it ends: nothing more is read or written in this session.
@@ -369,16 +427,21 @@ void CSerialCom::WriterLoop(int fd, std::string path) {
     if (!Pause(m_paced.load() ? kReaderHeadStartMs : kUnpacedHeadStartMs)) return;
     while (m_running.load()) {
         std::vector<uint8_t> block;
+        std::chrono::milliseconds pauseAfter{0};
         bool taken = false;
         {
             std::lock_guard lock(m_queueLock);
             if (!m_writeQueue.empty()) {
                 block = std::move(m_writeQueue.front().bytes);
+                pauseAfter = m_writeQueue.front().options.pauseAfter;
                 m_writeQueue.pop_front();
                 taken = true;
             }
         }
         if (taken) WriteBlock(fd, block, path);
+        // A block that asked for a pause after it (the paced writer's own pauses count towards it).
+        const int extra = static_cast<int>(pauseAfter.count()) - (m_paced.load() ? 2 * kWriterPauseMs : 0);
+        if (extra > 0 && !Pause(extra)) return;
         if (m_paced.load()) {
             if (!Pause(kWriterPauseMs)) return;
         } else if (!taken && !AwaitBlock(kWriterPauseMs)) {
@@ -391,16 +454,19 @@ void CSerialCom::WriterLoop(int fd, std::string path) {
 // The write may take 1000 ms plus 1000 ms per byte; a block that does not go out whole by then,
 // or that the device refuses, is counted with the reason. Closing the port ends a write quietly.
 void CSerialCom::WriteBlock(int fd, const std::vector<uint8_t>& block, const std::string& path) {
+    if (block.empty()) return;  // only a pause (see BlockOptions)
     auto deadline = Clock::now() + std::chrono::milliseconds(kTimeoutMs) +
                     std::chrono::milliseconds(kTimeoutMs) * static_cast<int64_t>(block.size());
     size_t sent = 0;
     bool first = true;
-    m_echo.Written(block.data(), block.size());
+    // Before the write, so that the filter knows the block when its echo comes.
+    m_echo.Written(block.data(), block.size(), m_baudRate.load());
     while (sent < block.size()) {
         ssize_t n = ::write(fd, block.data() + sent, block.size() - sent);
         if (n > 0) {
             Tap(IBusTap::Direction::kWritten, block.data() + sent, static_cast<size_t>(n));
             sent += static_cast<size_t>(n);
+            if (sent == block.size()) EchoSent(sent);
         } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
             return WriteFailed(path, sent, block.size(), std::strerror(errno));
         }
@@ -418,8 +484,16 @@ void CSerialCom::WriteBlock(int fd, const std::vector<uint8_t>& block, const std
     }
 }
 
+void CSerialCom::EchoSent(size_t count) {
+    if (m_echo.Sent(count, Clock::now())) {
+        const uint64_t one = 1;
+        (void)!::write(m_sentFd, &one, sizeof one);
+    }
+}
+
 void CSerialCom::WriteFailed(const std::string& path, size_t sent, size_t size,
                              const std::string& why) {
+    EchoSent(sent);
     {
         std::lock_guard info(m_infoLock);
         m_lastWriteError = path + ": wrote " + std::to_string(sent) + " of " +

@@ -27,8 +27,23 @@
 // them). Close() releases that hand-over, so it may be called from any thread, a receiver
 // included, without deadlock; once it returns no further byte is handed on after the one being
 // handled.
+// What a queued block is to its sender, which says what leaving a page drops (see CBusSender).
+enum class BlockKind : uint8_t {
+    kCommand,  // what the user asked for (a Stop, a setting): only an explicit drop removes it
+    kPoll,     // a request only its sender wants answered (a poll, a read): gone when it leaves
+    kStream,   // one value of a stream (a slider dragged): superseded by the stream's newer ones
+};
+struct BlockOptions {
+    BlockKind kind = BlockKind::kCommand;
+    uint32_t stream = 0;                      // kStream: which of the sender's streams
+    std::chrono::milliseconds pauseAfter{0};  // the writer waits this long after writing it
+};
+
 class CSerialCom {
 public:
+    using BlockKind = ::BlockKind;
+    using BlockOptions = ::BlockOptions;
+
     CSerialCom();
     virtual ~CSerialCom();
     CSerialCom(const CSerialCom&) = delete;
@@ -45,13 +60,18 @@ public:
     // Queues a copy of the bytes for the writer, marked with the sender's tag (0: no sender). A
     // block queued while the port is closed is dropped: only blocks queued while it is open ever
     // reach the line.
-    void QueueBlock(int length, const uint8_t* bytes, uint64_t sender = 0);
+    void QueueBlock(int length, const uint8_t* bytes, uint64_t sender = 0, BlockOptions options = {});
     // Blocks waiting for the writer (about one is written per 10 ms): all, or one sender's.
     size_t QueuedBlocks() const;
     size_t QueuedBlocks(uint64_t sender) const;
     // Removes every block of the sender that still waits (the one being written goes out); the
     // number removed.
     size_t DropBlocks(uint64_t sender);
+    // Removes the sender's waiting blocks of one stream.
+    size_t DropStream(uint64_t sender, uint32_t stream);
+    // Removes what the sender's newer blocks supersede: its polls, and of each stream every value
+    // but the newest. The commands stay.
+    size_t DropSuperseded(uint64_t sender);
     // A tag no other sender of this process has (never 0).
     static uint64_t NewSenderTag();
     // Waits until the writer has taken every queued block, at most the time given; false when
@@ -92,8 +112,8 @@ public:
     // refused a write, hung up, or took no more for the write's time limit. The last one's reason:
     // "/dev/ttyUSB0: wrote 3 of 6 bytes: Input/output error".
     uint64_t WriteErrors() const { return m_writeErrors.load(); }
-    // Whether this session's line hears its own transmission (learnt from its first block written);
-    // its echo never reaches the receiver or the hand-over.
+    // Whether this session's line hears its own transmission (learnt from the blocks written, see
+    // CEchoFilter); its echo never reaches the receiver or the hand-over.
     CEchoFilter::Line Echo() const { return m_echo.State(); }
     std::string LastWriteError() const;
 
@@ -129,6 +149,10 @@ private:
     void WriterLoop(int fd, std::string path);
     void WriteBlock(int fd, const std::vector<uint8_t>& block, const std::string& path);
     void WriteFailed(const std::string& path, size_t sent, size_t size, const std::string& why);
+    // Writer: tells the echo filter how much of the block went out, and the reader to take the
+    // echo's deadline.
+    void EchoSent(size_t count);
+    void Deliver(const std::vector<uint8_t>& bytes, uint64_t session);
     void HandOut(const uint8_t* bytes, int length, uint64_t session);
     // Sleeps, or returns false at once when the port is being closed.
     bool Pause(int milliseconds) const;
@@ -141,6 +165,7 @@ private:
     struct Block {
         uint64_t sender;
         std::vector<uint8_t> bytes;
+        BlockOptions options;
     };
     std::deque<Block> m_writeQueue;
     mutable std::mutex m_queueLock;
@@ -157,6 +182,7 @@ private:
     std::atomic<bool> m_lost{false};     // the open session's device went away
     int m_wakeFd = -1;                    // eventfd: signalled while the port closes
     int m_queuedFd = -1;                  // eventfd: signalled when a block is queued
+    int m_sentFd = -1;                    // eventfd: a block went out, its echo has a deadline
     std::atomic<bool> m_paced{true};
     std::thread m_reader;
     std::thread m_writer;

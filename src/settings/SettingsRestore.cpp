@@ -8,11 +8,6 @@ namespace {
 using RegisterTable::Register;
 using Result = Outcome::Result;
 
-bool LastOnes(const Register& reg) {
-    return reg.address == ControlTable::kStatusReturnLevel || reg.address == ControlTable::kBaudRate ||
-           reg.address == ControlTable::kId;
-}
-
 std::vector<Difference> Compare(const std::vector<const Register*>& order, const BackupFile::Backup& backup,
                                 const BackupFile::Backup& servo) {
     std::vector<Difference> differences;
@@ -24,11 +19,6 @@ std::vector<Difference> Compare(const std::vector<const Register*>& order, const
     return differences;
 }
 
-std::string IdInUse(uint8_t id, uint32_t rate) {
-    return "ID " + std::to_string(id) + " already answers at " + std::to_string(rate) +
-           " baud: two servos would share it; the ID was not written";
-}
-
 }  // namespace
 
 std::optional<BackupFile::Backup> Read(CServoRequests& requests, uint8_t id, const CServoRequests::Report& report) {
@@ -38,63 +28,64 @@ std::optional<BackupFile::Backup> Read(CServoRequests& requests, uint8_t id, con
 }
 
 std::vector<const Register*> WriteOrder(const BackupFile::Backup& backup, const std::set<std::string>& only) {
-    auto wanted = [&](const Register& reg) {
+    std::vector<CRegisterWriter::Write> writes;
+    for (const Register& reg : RegisterTable::kRegisters) {
         const std::string name(reg.name);
-        return backup.registers.count(name) && (only.empty() || only.count(name));
-    };
-    std::vector<const Register*> order;
-    for (const Register& reg : RegisterTable::kRegisters)
-        if (wanted(reg) && !LastOnes(reg)) order.push_back(&reg);
-    for (int address : {ControlTable::kStatusReturnLevel, ControlTable::kBaudRate, ControlTable::kId}) {
-        const Register* reg = RegisterTable::ByAddress(address);
-        if (wanted(*reg)) order.push_back(reg);
+        if (backup.registers.count(name) && (only.empty() || only.count(name))) writes.push_back({&reg, 0});
     }
+    std::vector<const Register*> order;
+    for (const CRegisterWriter::Write& write : CRegisterWriter::InOrder(std::move(writes))) order.push_back(write.reg);
     return order;
 }
 
 Outcome Restore(CServoRequests& requests, uint8_t id, const BackupFile::Backup& backup,
                 const std::set<std::string>& only, const Reopen& reopen, const CServoRequests::Report& report) {
+    using WriteResult = CRegisterWriter::Outcome::Result;
     Outcome outcome;
     outcome.id = id;
-    auto before = requests.ReadBytes(id, 0, kEepromBytes, report);
-    if (!before) return outcome;
-    if (only.empty()) {
-        outcome.text = BackupFile::ModelRefusal(backup, (*before)[ControlTable::kModelCode]);
-        if (!outcome.text.empty()) {
-            outcome.result = Result::OtherModel;
+    CRegisterWriter writer(requests, reopen);
+    auto level = writer.ReturnLevel(id, report);
+    if (!level) return outcome;
+    const RegisterTable::Register& levelRegister = *RegisterTable::ByAddress(ControlTable::kStatusReturnLevel);
+    // At level 0 nothing can be read: the servo answers reads for the restore.
+    const bool raised = *level == ControlTable::kReturnNone;
+    if (raised) {
+        const auto raise = writer.Apply(id, {{&levelRegister, ControlTable::kReturnAll}}, report, level);
+        if (!raise.Ok()) {
+            outcome.writes = raise.result;
+            outcome.text = raise.text;
             return outcome;
         }
+        level = ControlTable::kReturnAll;
+    }
+    // Ends a restore that wrote nothing of the file: the servo's level as it was.
+    auto unchanged = [&](Result result, std::string text) {
+        if (raised) writer.Apply(id, {{&levelRegister, ControlTable::kReturnNone}}, report, level);
+        outcome.result = result;
+        outcome.text = std::move(text);
+        return outcome;
+    };
+    auto before = requests.ReadBytes(id, 0, kEepromBytes, report);
+    if (!before) return unchanged(Result::Failed, "");
+    if (only.empty()) {
+        std::string refusal = BackupFile::ModelRefusal(backup, (*before)[ControlTable::kModelCode]);
+        if (!refusal.empty()) return unchanged(Result::OtherModel, refusal);
     }
     const std::vector<const Register*> order = WriteOrder(backup, only);
     outcome.before = Compare(order, backup, BackupFile::FromTable(before->data(), before->size()));
 
-    const auto idEntry = backup.registers.find("id");
-    const bool newId = idEntry != backup.registers.end() && (only.empty() || only.count("id")) && idEntry->second != id;
-    if (newId && requests.IdTaken(static_cast<uint8_t>(idEntry->second))) {
-        outcome.result = Result::IdInUse;
-        outcome.text = IdInUse(static_cast<uint8_t>(idEntry->second), requests.Rate());
+    std::vector<CRegisterWriter::Write> writes;
+    for (const Register* reg : order) writes.push_back({reg, backup.registers.at(std::string(reg->name))});
+    const CRegisterWriter::Outcome written = writer.Apply(id, writes, report, level);
+    outcome.id = written.id;
+    outcome.writes = written.result;
+    if (!written.Ok()) {
+        if (written.written == 0 && written.result == WriteResult::IdInUse)
+            return unchanged(Result::IdInUse, written.text);
+        outcome.text = written.text;
         return outcome;
     }
-    const uint32_t foundAt = requests.Rate();
-    int level = (*before)[ControlTable::kStatusReturnLevel];
-    for (const Register* reg : order) {
-        const int value = backup.registers.at(std::string(reg->name));
-        if (reg->address == ControlTable::kId && value != outcome.id && requests.Rate() != foundAt &&
-            requests.IdTaken(static_cast<uint8_t>(value))) {
-            outcome.result = Result::IdInUse;
-            outcome.text = IdInUse(static_cast<uint8_t>(value), requests.Rate());
-            return outcome;
-        }
-        if (!requests.WriteRegister(outcome.id, *reg, value, level == ControlTable::kReturnAll, report)) return outcome;
-        if (reg->address == ControlTable::kStatusReturnLevel) level = value;
-        if (reg->address == ControlTable::kId) outcome.id = static_cast<uint8_t>(value);
-        if (reg->address == ControlTable::kBaudRate) {
-            requests.WaitUntilSent(std::chrono::seconds(1));
-            const uint32_t rate = *ControlTable::CodeToBaud(static_cast<uint8_t>(value));
-            if (rate != requests.Rate() && !reopen(rate, &outcome.text)) return outcome;
-        }
-    }
-    if (level == ControlTable::kReturnNone) {
+    if (written.returnLevel == ControlTable::kReturnNone) {
         outcome.result = Result::NotCompared;
         outcome.text = "status_return_level 0: the servo does not answer reads, nothing compared";
         return outcome;

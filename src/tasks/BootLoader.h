@@ -9,7 +9,9 @@
 namespace BootLoader {
 
 inline constexpr int kRate = 9600;
-inline constexpr std::chrono::milliseconds kBootPacketDelay{100};  // after the open at the servo's rate
+// The boot packet goes out about 200 ms after the open at the servo's rate: an open used to take
+// 100 ms before its caller went on, and the restart waited 100 ms more.
+inline constexpr std::chrono::milliseconds kBootPacketDelay{200};
 inline constexpr std::chrono::milliseconds kBootWritten{10};       // after the writer took the packet
 inline constexpr std::chrono::seconds kTakenLimit{1};
 // The upgrade: this many request bytes this far apart, then the upload with its attempts.

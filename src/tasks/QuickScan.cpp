@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "QuickScan.h"
 
+#include <algorithm>
+#include <deque>
+
 #include "CAnswerCollector.h"
 #include "CBusSender.h"
 #include "CServoCmd.h"
@@ -17,9 +20,11 @@ using namespace std::chrono_literals;
 constexpr size_t kPingBytes = 6;
 constexpr size_t kReadPositionBytes = 8, kPositionReplyBytes = 8;
 // The waits that come once per rate or per servo found (the broadcast ping, the last ping, the
-// second look) allow for a busy system: this many windows and the slack.
+// second look) allow for a busy system: this many windows, the line's latency and the slack. The
+// slack is for a reader or a simulated bus held up by the scheduler on a loaded machine (a build
+// beside the tests): 20 ms is several of its time slices.
 constexpr int kTail = 3;
-constexpr auto kSlack = 10ms;
+constexpr auto kSlack = 20ms;
 // The broadcast ping decides whether a rate is scanned at all: a late answer there would lose
 // every servo at the rate, so a busy system (a servo simulator starved of the processor, a
 // reader thread held up) gets longer. It costs this much only at rates where nobody answers.
@@ -43,39 +48,48 @@ std::chrono::microseconds PingWindow(uint32_t rate, const Range& range) {
     return ControlTable::AnswerWindow(rate, kPingBytes, kPingBytes);
 }
 
-bool AnyoneListens(Line& line, uint32_t rate, const Range& range) {
+bool AnyoneListens(Line& line, uint32_t rate, const Range& range, std::chrono::microseconds* late) {
     line.heard.Listen();
     line.sender.SendPacket(ServoPacket::kBroadcastId, ServoPacket::kPing, {});
     WaitUntilSent(line);
+    const auto sent = Clock::now();
     line.heard.WaitQuiet(ControlTable::LineTime(rate, 4) + 1ms,
-                         Clock::now() + kTail * PingWindow(rate, range) + kBroadcastSlack);
-    return line.heard.Take().bytes > 0;
+                         sent + kTail * PingWindow(rate, range) + kBroadcastSlack);
+    const CAnswerCollector::Heard heard = line.heard.Take();
+    if (late && heard.bytes > 0)
+        *late = std::max(std::chrono::microseconds(0), std::chrono::duration_cast<std::chrono::microseconds>(
+                                                           heard.firstByte - sent - PingWindow(rate, range)));
+    return heard.bytes > 0;
 }
 
-void FastPass(Line& line, uint32_t rate, const Range& range, std::set<int>& answered, std::set<int>& suspects) {
+void FastPass(Line& line, uint32_t rate, const Range& range, std::set<int>& answered, std::set<int>& suspects,
+              std::chrono::microseconds late) {
     const auto window = PingWindow(rate, range);
-    int lastAnswered = -1;
+    // The IDs pinged lately: stray bytes may belong to any whose answer could arrive now.
+    std::deque<std::pair<int, Clock::time_point>> pinged;
     for (int id = range.firstId; id <= range.lastId && !Interrupted(line); ++id) {
         line.heard.Listen(true);
         line.sender.SendPacket(static_cast<uint8_t>(id), ServoPacket::kPing, {});
-        line.heard.WaitFor(static_cast<uint8_t>(id), Clock::now() + window);
+        const auto now = Clock::now();
+        pinged.emplace_back(id, now);
+        while (pinged.front().second < now - late - 2 * window) pinged.pop_front();
+        line.heard.WaitFor(static_cast<uint8_t>(id), now + window);
         const CAnswerCollector::Heard heard = line.heard.Take();
-        for (const CAnswerCollector::Answer& answer : heard.answers) {
-            answered.insert(answer.id);
-            lastAnswered = answer.id;
-        }
-        if (heard.strayBytes > 0) {
-            suspects.insert(id);
-            if (lastAnswered >= 0) suspects.insert(lastAnswered);  // its answer ran over
-        }
+        for (const CAnswerCollector::Answer& answer : heard.answers) answered.insert(answer.id);
+        if (heard.strayBytes > 0)
+            for (const auto& [each, time] : pinged) suspects.insert(each);  // one of them answered twice
     }
-    // The last IDs' answers may come after their windows: no later window catches them.
+    // The last IDs' answers may come after their windows: no later window catches them. On a
+    // slow adapter they come in chunks with gaps between: the whole latency is waited for.
     line.heard.Listen(true);
-    line.heard.WaitQuiet(window, Clock::now() + kTail * window + kSlack);
-    for (const CAnswerCollector::Answer& answer : line.heard.Take().answers) answered.insert(answer.id);
+    line.heard.WaitQuiet(window + late, Clock::now() + kTail * window + kSlack + late);
+    const CAnswerCollector::Heard heard = line.heard.Take();
+    for (const CAnswerCollector::Answer& answer : heard.answers) answered.insert(answer.id);
+    if (heard.strayBytes > 0)
+        for (const auto& [each, time] : pinged) suspects.insert(each);
 }
 
-Found SecondLook(Line& line, uint8_t id, uint32_t rate) {
+Found SecondLook(Line& line, uint8_t id, uint32_t rate, std::chrono::microseconds late) {
     Found found{id, rate, false, 0, 0};
     for (bool ping : {true, false}) {
         line.heard.Listen();
@@ -86,9 +100,10 @@ Found SecondLook(Line& line, uint8_t id, uint32_t rate) {
         const auto window = ping ? ControlTable::AnswerWindow(rate, kPingBytes, kPingBytes)
                                  : ControlTable::AnswerWindow(rate, kReadPositionBytes, kPositionReplyBytes);
         // The answer, then the rest of the window and a quiet line: a second answer or what
-        // is left of it arrives by then.
-        line.heard.WaitFor(id, Clock::now() + kTail * window + kSlack);
-        line.heard.WaitQuiet(window, Clock::now() + kTail * window + kSlack);
+        // is left of it arrives by then (on a slow adapter, in its next chunk).
+        const auto deadline = Clock::now() + kTail * window + kSlack + 2 * late;
+        line.heard.WaitFor(id, deadline);
+        line.heard.WaitQuiet(window + late, deadline);
         const CAnswerCollector::Heard heard = line.heard.Take();
         found.strayBytes += heard.strayBytes;
         size_t answers = 0;

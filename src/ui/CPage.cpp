@@ -42,6 +42,6 @@ void CPage::hideEvent(QHideEvent* event) {
     // A page already left (hidden with the window, then on its own) leaves once.
     if (event->spontaneous() || !m_entered) return;
     m_entered = false;
-    m_bus.Drop();
+    m_bus.DropSuperseded();  // what the user asked for (a Stop, a setting, a drag's last value) goes on
     Leave();
 }

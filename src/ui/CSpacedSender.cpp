@@ -2,6 +2,7 @@
 #include "CSpacedSender.h"
 
 #include "CBusSender.h"
+#include "ServoPacket.h"
 
 CSpacedSender::CSpacedSender() {
     m_pause.setSingleShot(true);
@@ -20,7 +21,8 @@ void CSpacedSender::SendDue() {
         Packet packet = std::move(m_waiting.front());
         m_waiting.pop_front();
         if (!m_bus || m_bus->Session() != packet.session) continue;
-        m_bus->SendPacket(packet.id, packet.instruction, packet.parameters);
+        const auto kind = packet.instruction == ServoPacket::kRead ? CBusSender::Kind::kPoll : CBusSender::Kind::kCommand;
+        m_bus->Send(packet.id, packet.instruction, packet.parameters, {kind});
         if (packet.pauseAfter.count() > 0) m_pause.start(packet.pauseAfter);
     }
 }
@@ -30,7 +32,19 @@ void CSpacedSender::Drop(uint8_t instruction) {
 }
 
 void CSpacedSender::Flush() {
+    // A pause under way is cut short; those between the packets left are kept by the writer, so
+    // the servo gets them as far apart as asked even though nobody waits for the timer.
+    if (m_pause.isActive() && !m_waiting.empty() && m_bus) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_pause.remainingTimeAsDuration());
+        m_bus->PauseWriter(left);
+    }
     m_pause.stop();
-    for (auto& packet : m_waiting) packet.pauseAfter = std::chrono::milliseconds(0);
-    SendDue();
+    if (!m_waiting.empty()) m_waiting.back().pauseAfter = std::chrono::milliseconds(0);
+    while (!m_waiting.empty()) {
+        Packet packet = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        if (!m_bus || m_bus->Session() != packet.session) continue;
+        const auto kind = packet.instruction == ServoPacket::kRead ? CBusSender::Kind::kPoll : CBusSender::Kind::kCommand;
+        m_bus->Send(packet.id, packet.instruction, packet.parameters, {kind, 0, packet.pauseAfter});
+    }
 }

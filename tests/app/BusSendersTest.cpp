@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QtTest>
 #include <functional>
@@ -109,7 +110,48 @@ private slots:
             case Event::kPortClosed: shell.Press(1010); break;
         }
         SimShell::Run(sender == Sender::kVersionQuery ? 2 * CDVersion::kWaitMs : 2 * SimShell::kSettleMs);
-        QVERIFY2(count() <= atEvent + running.inFlight, qPrintable(QStringLiteral("%1 after the event").arg(count() - atEvent)));
+        // Leaving the page lets the drag's last value go: it is what the user chose.
+        const size_t lastValue = sender == Sender::kSpeedSlider && event == Event::kPageSwitch;
+        QVERIFY2(count() <= atEvent + running.inFlight + lastValue,
+                 qPrintable(QStringLiteral("%1 after the event").arg(count() - atEvent)));
+    }
+
+    // Leaving a page drops what is superseded, never what the user asked for last: a Stop pressed
+    // just before a page switch stops the motor, a drag's last value and an ID written during a
+    // drag reach the servo. On the Control page, motor mode, a drag of the speed slider that left
+    // many speeds waiting.
+    void TheUsersLastCommandSurvivesLeavingThePage_data() {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<int>("switchAfterMs");
+        QTest::addColumn<int>("speed");  // Moving Speed the servo keeps
+        QTest::addColumn<int>("id");     // the ID it keeps
+        QTest::newRow("Stop, a page switch 100 ms later") << "stop" << 100 << 0 << 1;
+        QTest::newRow("Stop, a page switch 300 ms later") << "stop" << 300 << 0 << 1;
+        QTest::newRow("a page switch at once: the drag's last value") << "" << 0 << 150 << 1;
+        QTest::newRow("an ID written at the end of the drag") << "id" << 0 << 150 << 9;
+    }
+    void TheUsersLastCommandSurvivesLeavingThePage() {
+        QFETCH(QString, then);
+        QFETCH(int, switchAfterMs);
+        QFETCH(int, speed);
+        QFETCH(int, id);
+        SimShell shell({"1@1000000"});
+        shell.SearchAndShowControlPage();
+        CPage* control = shell.dlg->PageWidget(CVornakDlg::kControl);
+        Click(control->Ctl<QRadioButton>(1004));  // motor mode
+        Drag(control->Ctl<QSlider>(1037), 1, 150);
+        if (then == "stop") Click(control->Ctl<QPushButton>(1041));
+        if (then == "id") {
+            control->Ctl<QLineEdit>(1035)->setText(QString::number(id));
+            Click(control->Ctl<QPushButton>(1015));
+        }
+        SimShell::Run(switchAfterMs);
+        shell.dlg->SwitchPage(CVornakDlg::kDownload);
+        QVERIFY(SimShell::RunUntil([&] { return shell.dlg->Command().QueuedBlocks() == 0; }, 5000));
+        SimShell::Run(SimShell::kSettleMs);
+        const auto table = shell.bus->Registers(static_cast<uint8_t>(id));
+        QVERIFY(table.has_value());
+        QCOMPARE(int(SimTable::Get16(*table, ControlTable::kMovingSpeed)), speed);
     }
 
     // Drawing at 20 ms beside a swing of every servo at 20 ms: the writer's blocks are shared in
@@ -161,6 +203,11 @@ private slots:
     }
 
 private:
+    // A slider dragged faster than the writer takes the packets: a value for each of first..last
+    // at once, all waiting for the writer.
+    static void Drag(QSlider* slider, int first, int last) {
+        for (int value = first; value <= last; ++value) slider->setValue(value);
+    }
     // Sets the sender going on its page; the button that stops it.
     static QWidget* Begin(SimShell& shell, Sender sender) {
         CVornakDlg& dlg = *shell.dlg;
@@ -184,8 +231,7 @@ private:
                 dlg.SwitchPage(CVornakDlg::kCurve);
                 Click(curve->Ctl<QAbstractButton>(1021));  // the speed and position tab
                 CToolPanel* panel = curve->ToolPanel(CDPanel::kControlTab);
-                auto* slider = panel->Ctl<QSlider>(1037);
-                for (int value = 1; value <= 300; ++value) slider->setValue(value);  // a fast drag: 300 speeds
+                Drag(panel->Ctl<QSlider>(1037), 1, 300);
                 return panel->Ctl<QPushButton>(1041);
             }
             case Sender::kModeDemo:

@@ -15,6 +15,7 @@
 #include <tuple>
 
 #include "CServoCmd.h"
+#include "CtlFixture.h"
 #include "CSimBus.h"
 #include "CtlRun.h"
 #include "RegisterTable.h"
@@ -23,63 +24,9 @@
 namespace {
 
 using nlohmann::json;
+
+class CtlTest : public CtlFixture {};
 namespace fs = std::filesystem;
-
-SimServoConfig Servo(uint8_t id, uint32_t baud = 1000000, uint16_t position = 512) {
-    SimServoConfig servo;
-    servo.id = id;
-    servo.baud = baud;
-    servo.position = position;
-    servo.drift = 0;
-    return servo;
-}
-
-struct Outcome {
-    int exit;
-    std::string out, err;
-    // The lines of out as JSON objects.
-    std::vector<json> Objects() const {
-        std::vector<json> objects;
-        std::istringstream lines(out);
-        for (std::string line; std::getline(lines, line);) objects.push_back(json::parse(line));
-        return objects;
-    }
-};
-
-// vornakctl against a simulated bus that lives in the test, so that the servos keep their state
-// from one command to the next; the commands run in-process through the program's own entry.
-class CtlTest : public ::testing::Test {
-protected:
-    void StartBus(std::vector<SimServoConfig> servos) {
-        bus = std::make_unique<CSimBus>(std::move(servos), 3);
-        ASSERT_TRUE(bus->Start()) << bus->Error();
-    }
-    void TearDown() override {
-        if (bus) bus->Stop();
-        fs::remove_all(m_folder);
-    }
-    Outcome Ctl(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), {"--port", bus->SlavePath()});
-        std::ostringstream out, err;
-        const int exit = RunCtl(arguments, out, err);
-        return {exit, out.str(), err.str()};
-    }
-    // The servo's EEPROM settings (IDs change with writes).
-    std::vector<uint8_t> Eeprom(uint8_t id) {
-        auto table = bus->Registers(id);
-        if (!table) return {};
-        return {table->begin() + ControlTable::kId, table->begin() + ControlTable::kAlarmShutdown + 1};
-    }
-    std::string File(const std::string& name) {
-        fs::create_directories(m_folder);
-        return (m_folder / name).string();
-    }
-
-    std::unique_ptr<CSimBus> bus;
-
-private:
-    fs::path m_folder = fs::temp_directory_path() / ("vornakctl-test-" + std::to_string(::getpid()));
-};
 
 // The fast scan finds every servo at its rate, the high IDs and the duplicates among them; the
 // paced scan finds the same at one rate. The JSON lines are read back.

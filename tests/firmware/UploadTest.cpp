@@ -346,6 +346,7 @@ private slots:
         WriteFile(loader.dir.filePath(QStringLiteral("big.bin")), Bytes(1024 * 1024 + 1, 0x5A));
         QCOMPARE(::mkfifo(qPrintable(loader.dir.filePath(QStringLiteral("pipe.bin"))), 0600), 0);
         loader.Restart(idBox);
+        QVERIFY(SimShell::RunUntil([&] { return loader.Sent().requests == 1; }, 5000));  // the restart's own request
         Loader::Settle();
         loader.shell.bus->Trace().Clear();
 

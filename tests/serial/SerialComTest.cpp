@@ -4,10 +4,12 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -35,9 +37,13 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         return Count() >= count;
     }
+    // The first byte keeps the reader thread this long (a slow receiver).
+    std::atomic<int> holdFirstByteMs{0};
 
 protected:
     void OnReceiveByte(const uint8_t* byte) override {
+        if (const int hold = holdFirstByteMs.exchange(0); hold > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(hold));
         std::lock_guard lock(m_mutex);
         m_bytes.push_back(*byte);
     }
@@ -315,3 +321,121 @@ TEST(SerialComLossTest, ALostDeviceIsToldOnceAndItsSessionClosesCleanly) {
     EXPECT_EQ(com.Received().size(), 2u);  // nothing of the old session came later
     com.Close();
 }
+
+namespace {
+
+std::vector<uint8_t> StatusPacket(uint8_t id, uint8_t error) {
+    const uint8_t sum = static_cast<uint8_t>(id + 2 + error);
+    return {0xFF, 0xFF, id, 2, error, static_cast<uint8_t>(~sum)};
+}
+
+// Servos on a one-wire bus behind the far end of the pseudo-terminal. Those in lowVoltage answer
+// a PING with the input-voltage error bit, which makes the answer the ping's very bytes; those in
+// healthy answer without error. An echoing adapter sends every packet back before the answers;
+// one with a latency timer holds what it has to send until the timer runs out.
+class ServoBus {
+public:
+    ServoBus(const PtyPeer& peer, bool echoes, int latencyMs, std::set<uint8_t> lowVoltage,
+             std::set<uint8_t> healthy)
+        : m_peer(peer), m_echoes(echoes), m_latency(latencyMs), m_lowVoltage(std::move(lowVoltage)),
+          m_healthy(std::move(healthy)), m_thread([this] { Run(); }) {}
+    ~ServoBus() {
+        m_stop.store(true);
+        m_thread.join();
+    }
+
+private:
+    void Run() {
+        std::vector<uint8_t> heard, outgoing;
+        auto flushAt = std::chrono::steady_clock::now();
+        while (!m_stop.load()) {
+            const auto got = m_peer.Read(1, 2);
+            heard.insert(heard.end(), got.begin(), got.end());
+            while (heard.size() >= 4 && heard.size() >= heard[3] + 4u) {
+                const std::vector<uint8_t> packet(heard.begin(), heard.begin() + heard[3] + 4);
+                heard.erase(heard.begin(), heard.begin() + heard[3] + 4);
+                if (outgoing.empty()) flushAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_latency);
+                if (m_echoes) outgoing.insert(outgoing.end(), packet.begin(), packet.end());
+                const uint8_t id = packet[2];
+                if (m_lowVoltage.count(id) || m_healthy.count(id)) {
+                    const auto answer = StatusPacket(id, m_lowVoltage.count(id) ? 1 : 0);
+                    outgoing.insert(outgoing.end(), answer.begin(), answer.end());
+                }
+            }
+            if (!outgoing.empty() && std::chrono::steady_clock::now() >= flushAt) {
+                m_peer.Write(outgoing);
+                outgoing.clear();
+            }
+        }
+    }
+
+    const PtyPeer& m_peer;
+    const bool m_echoes;
+    const int m_latency;
+    const std::set<uint8_t> m_lowVoltage, m_healthy;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// The received bytes as 6-byte packets, sorted: the order of answers held back while the filter
+// was undecided is not the order they came in.
+std::vector<std::vector<uint8_t>> SortedPackets(const std::vector<uint8_t>& bytes) {
+    std::vector<std::vector<uint8_t>> packets;
+    for (size_t i = 0; i + 6 <= bytes.size(); i += 6) packets.emplace_back(bytes.begin() + i, bytes.begin() + i + 6);
+    if (bytes.size() % 6) packets.emplace_back(bytes.end() - bytes.size() % 6, bytes.end());
+    std::sort(packets.begin(), packets.end());
+    return packets;
+}
+
+struct BusCase {
+    const char* name;
+    bool echoes;
+    int latencyMs;
+    int receiverHoldMs;  // the reader thread kept by the receiver's first byte
+    CEchoFilter::Line line;
+};
+void PrintTo(const BusCase& bus, std::ostream* os) { *os << bus.name; }
+
+class SerialEchoTest : public SerialComTest, public ::testing::WithParamInterface<BusCase> {};
+
+}  // namespace
+
+// A search pings IDs 0 to 9: servos 0 to 4 have the voltage error and answer with the ping's
+// bytes, 6 answers normally, nobody has the others. Whether the adapter echoes or not, the
+// receiver gets each answer once and no echo. A receiver that keeps the reader thread for 400 ms
+// lets echoes wait past their deadlines: the reader finds them waiting and the line still counts
+// as echoing.
+//
+// An echo counts as missing 50 ms after its block's line time. The pseudo-terminal ignores the
+// rate, but at 1200 bit/s the filter counts 50 ms of line time per ping (the pings queue behind
+// each other), so the adapter thread here, on a loaded machine, may be starved for about 100 ms
+// beyond its latency timer before the first echo would be taken for missing, longer for later ones.
+TEST_P(SerialEchoTest, TheReceiverGetsEveryAnswerOnceAndNoEcho) {
+    const BusCase& bus = GetParam();
+    ServoBus servos(peer, bus.echoes, bus.latencyMs, {0, 1, 2, 3, 4}, {6});
+    com.holdFirstByteMs.store(bus.receiverHoldMs);
+    com.SetBaudRate(1200);
+    ASSERT_EQ(com.Open(PtyPeer::kPort), 1) << com.LastError();
+    for (uint8_t id = 0; id < 10; ++id) Queue(StatusPacket(id, 1));  // a PING is FF FF id 02 01 chk
+
+    std::vector<std::vector<uint8_t>> expected;
+    for (uint8_t id : {0, 1, 2, 3, 4}) expected.push_back(StatusPacket(id, 1));
+    expected.push_back(StatusPacket(6, 0));
+    std::sort(expected.begin(), expected.end());
+    // Waits, not speed limits: the answers come within a second on an idle machine.
+    EXPECT_TRUE(com.WaitFor(expected.size() * 6, 10000));
+    ASSERT_TRUE(com.WaitUntilTaken(std::chrono::seconds(10)));
+    // The adapter echoes at once: an echo taken for an answer would have come with the answers.
+    // This looks 200 ms longer for one held up.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(SortedPackets(com.Received()), expected);
+    EXPECT_EQ(com.Echo(), bus.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Adapters, SerialEchoTest,
+    ::testing::Values(BusCase{"Echoing", true, 0, 0, CEchoFilter::Line::kEchoes},
+                      BusCase{"EchoingWithLatencyTimer", true, 16, 0, CEchoFilter::Line::kEchoes},
+                      BusCase{"EchoingToAHeldUpReader", true, 0, 400, CEchoFilter::Line::kEchoes},
+                      BusCase{"Quiet", false, 0, 0, CEchoFilter::Line::kQuiet}),
+    [](const ::testing::TestParamInfo<BusCase>& info) { return std::string(info.param.name); });

@@ -102,13 +102,10 @@ TEST(ServoRequestsReadSizes, AvoidTheSizesOtherUsersTake) {
 // Backup beside a page that polls the same servo: the page's answers are never taken for the
 // backup's, and a restore after a factory reset brings every setting back, ID and rate last.
 TEST_F(SettingsRestoreTest, BackupAndRestoreBesideAPollingPage) {
-    const auto& write = [&](const char* name, int value) {
-        ASSERT_TRUE(requests.WriteRegister(1, *RegisterTable::ByName(name), value, true, report)) << name;
-    };
-    write("max_torque", 600);
-    write("cw_angle_limit", 100);
-    write("return_delay_time", 30);
-    write("id", 9);
+    const CRegisterWriter::Outcome written = CRegisterWriter(requests, reopen).Apply(
+        1, {{RegisterTable::ByName("max_torque"), 600}, {RegisterTable::ByName("cw_angle_limit"), 100},
+            {RegisterTable::ByName("return_delay_time"), 30}, {RegisterTable::ByName("id"), 9}}, report);
+    ASSERT_TRUE(written.Ok()) << written.text;
     const std::vector<uint8_t> settings = Eeprom(9);
 
     PollStatus(9);

@@ -29,19 +29,18 @@ CDPanelCtrl::CDPanelCtrl(QWidget* parent) : CToolPanel(kTemplate, parent) {
 void CDPanelCtrl::OnSpeed() {
     const int v = m_speed->value();
     m_speedText.Show(QString::number(v));
-    if (!m_speedBus.HasPort() && Command()) m_speedBus = Command()->Sibling();
-    m_speedBus.SendPacket(ServoId(), ServoPacket::kWrite, DriveCommands::MovingSpeed(v));
+    SendStream(DriveCommands::kSpeedStream, ServoPacket::kWrite, DriveCommands::MovingSpeed(v));
 }
 
 void CDPanelCtrl::OnPosition() {
     const int p = m_position->value();
     m_positionText.Show(QString::number(p));
-    Send(ServoPacket::kWrite, DriveCommands::GoalPosition(p, m_speed->value()));
+    SendStream(DriveCommands::kPositionStream, ServoPacket::kWrite, DriveCommands::GoalPosition(p, m_speed->value()));
 }
 
-// Speeds of a fast drag still waiting for the writer are dropped: the motor does not run on.
+// The speeds of a fast drag still waiting for the writer are dropped: the motor does not run on.
 void CDPanelCtrl::OnStop() {
-    m_speedBus.Drop();
+    DropStream(DriveCommands::kSpeedStream);
     Send(ServoPacket::kWrite, DriveCommands::Stop());
     const QSignalBlocker quiet(m_speed);
     m_speed->setValue(0);

@@ -28,19 +28,26 @@ public:
     // A forwarded reply value by its index: the four of a compliance query to the compliance
     // panel, the two of an acceleration query to the acceleration panel.
     virtual void Display(int /*index*/, int /*value*/) {}
-    // The page is left or destroyed: no tick of the panel runs on, nothing it queued goes out.
+    // The page is left or destroyed: no tick of the panel runs on, none of its reads goes out
+    // (what the user asked for still does).
     void StopAll() {
         StopRuns();
-        m_bus.Drop();
+        m_bus.DropSuperseded();
     }
 
 protected:
     virtual void StopRuns() {}
-    // Sends to the panel's servo; nothing without a command object.
+    // Sends to the panel's servo (a read is only the shown page's: gone when it is left); nothing
+    // without a command object.
     void Send(uint8_t instruction, std::span<const uint8_t> parameters) const;
     void Send(uint8_t instruction, std::initializer_list<uint8_t> parameters) const {
         Send(instruction, std::span<const uint8_t>(parameters.begin(), parameters.size()));
     }
+    // One value of a slider's stream (see CBusSender::SendStream).
+    void SendStream(uint32_t stream, uint8_t instruction, std::span<const uint8_t> parameters) const {
+        m_bus.SendStream(stream, m_servoId, instruction, parameters);
+    }
+    void DropStream(uint32_t stream) const { m_bus.DropStream(stream); }
 
 private:
     uint8_t m_servoId = 1;

@@ -1,0 +1,220 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CRegisterWriter.h"
+
+#include <algorithm>
+
+#include "ControlTable.h"
+#include "ServoPacket.h"
+
+namespace {
+
+using Result = CRegisterWriter::Outcome::Result;
+
+// The return level, the rate and the ID go last, in that order: until then the servo answers as
+// it was found.
+int Rank(const RegisterTable::Register& reg) {
+    switch (reg.address) {
+        case ControlTable::kStatusReturnLevel: return 1;
+        case ControlTable::kBaudRate: return 2;
+        case ControlTable::kId: return 3;
+        default: return 0;
+    }
+}
+
+std::vector<uint8_t> Parameters(const RegisterTable::Register& reg, int value) {
+    std::vector<uint8_t> parameters{reg.address, ControlTable::Low(value)};
+    if (reg.size == 2) parameters.push_back(ControlTable::High(value));
+    return parameters;
+}
+
+std::string Servo(uint8_t id) { return "ID " + std::to_string(id); }
+std::string Baud(uint32_t rate) { return std::to_string(rate) + " baud"; }
+
+}  // namespace
+
+CRegisterWriter::CRegisterWriter(CServoRequests& requests, Reopen reopen)
+    : m_requests(requests), m_reopen(std::move(reopen)) {}
+
+std::vector<CRegisterWriter::Write> CRegisterWriter::InOrder(std::vector<Write> writes) {
+    std::stable_sort(writes.begin(), writes.end(),
+                     [](const Write& a, const Write& b) { return Rank(*a.reg) < Rank(*b.reg); });
+    return writes;
+}
+
+std::string CRegisterWriter::IdInUseText(uint8_t id, uint32_t rate) {
+    return Servo(id) + " already answers at " + Baud(rate) + ": two servos would share it; nothing was written";
+}
+
+std::optional<int> CRegisterWriter::ReturnLevel(uint8_t id, const CServoRequests::Report& report) {
+    // A read left unanswered is no problem yet: at level 0 only a ping is answered.
+    const CServoRequests::Report unlessSilent = [&report](CServoRequests::Fault fault, const std::string& text) {
+        if (fault != CServoRequests::Fault::NoAnswer) report(fault, text);
+    };
+    if (auto bytes = m_requests.ReadBytes(id, ControlTable::kStatusReturnLevel, 1, unlessSilent)) return (*bytes)[0];
+    if (m_requests.Answers(id)) return ControlTable::kReturnNone;
+    report(CServoRequests::Fault::NoAnswer, Servo(id) + ": no answer at " + Baud(m_requests.Rate()));
+    return std::nullopt;
+}
+
+CRegisterWriter::Outcome CRegisterWriter::Apply(uint8_t id, std::vector<Write> writes,
+                                                const CServoRequests::Report& conditions, std::optional<int> level) {
+    // Problems end up in the outcome's text; only the servo's conditions are reported.
+    const CServoRequests::Report report = [&conditions](CServoRequests::Fault fault, const std::string& text) {
+        if (fault == CServoRequests::Fault::Condition) conditions(fault, text);
+    };
+    Outcome outcome;
+    outcome.id = id;
+    outcome.rate = m_requests.Rate();
+    writes = InOrder(std::move(writes));
+    if (!level) level = ReturnLevel(id, report);
+    if (!level) {
+        End(outcome, Result::NoAnswer, Servo(id) + ": no answer at " + Baud(outcome.rate) + "; nothing written");
+        return outcome;
+    }
+    outcome.returnLevel = *level;
+    uint8_t newId = id;
+    uint32_t newRate = outcome.rate;
+    for (const Write& write : writes) {
+        if (write.reg->address == ControlTable::kId) newId = static_cast<uint8_t>(write.value);
+        if (write.reg->address == ControlTable::kBaudRate)
+            newRate = ControlTable::CodeToBaud(static_cast<uint8_t>(write.value)).value_or(newRate);
+    }
+    if (!Checked(id, newId, newRate, outcome)) return outcome;
+    for (const Write& write : writes) {
+        if (!WriteOne(outcome, write, report)) return outcome;
+        ++outcome.written;
+    }
+    outcome.result = Result::Written;
+    return outcome;
+}
+
+bool CRegisterWriter::End(Outcome& outcome, Outcome::Result result, std::string text) {
+    outcome.result = result;
+    outcome.text = std::move(text);
+    outcome.rate = m_requests.Rate();
+    return false;
+}
+
+bool CRegisterWriter::Reopened(uint32_t rate, std::string* why) {
+    if (!m_reopen) {
+        *why = "the port's rate is not changed here";
+        return false;
+    }
+    return m_reopen(rate, why);
+}
+
+bool CRegisterWriter::Checked(uint8_t id, uint8_t newId, uint32_t newRate, Outcome& outcome) {
+    const uint32_t rate = m_requests.Rate();
+    if (newRate == rate) {
+        if (newId != id && m_requests.IdTaken(newId)) return End(outcome, Result::IdInUse, IdInUseText(newId, rate));
+        return true;
+    }
+    // At the new rate the servo first keeps its ID, then takes the new one: both must be free
+    // there. The port goes there for the checks and back.
+    std::string why;
+    if (!Reopened(newRate, &why)) {
+        std::string back;
+        if (!Reopened(rate, &back))
+            return End(outcome, Result::PortFailed, "the port did not open again at " + Baud(rate) + ": " + back);
+        return End(outcome, Result::RateUnavailable,
+                   "the port cannot open at " + Baud(newRate) + " (" + why + "); nothing written");
+    }
+    std::optional<uint8_t> taken;
+    if (m_requests.IdTaken(id))
+        taken = id;
+    else if (newId != id && m_requests.IdTaken(newId))
+        taken = newId;
+    if (!Reopened(rate, &why))
+        return End(outcome, Result::PortFailed, "the port did not open again at " + Baud(rate) + ": " + why);
+    if (taken) return End(outcome, Result::IdInUse, IdInUseText(*taken, newRate));
+    return true;
+}
+
+bool CRegisterWriter::WriteOne(Outcome& outcome, const Write& write, const CServoRequests::Report& report) {
+    switch (write.reg->address) {
+        case ControlTable::kStatusReturnLevel: return WriteLevel(outcome, write.value, report);
+        case ControlTable::kBaudRate: return WriteRate(outcome, write.value);
+        case ControlTable::kId: return WriteId(outcome, static_cast<uint8_t>(write.value), report);
+        default: return WriteOrdinary(outcome, write, report);
+    }
+}
+
+bool CRegisterWriter::WriteOrdinary(Outcome& outcome, const Write& write, const CServoRequests::Report& report) {
+    const std::vector<uint8_t> parameters = Parameters(*write.reg, write.value);
+    const std::string what = std::string(write.reg->name) + " = " + std::to_string(write.value);
+    if (outcome.returnLevel == ControlTable::kReturnAll) {
+        std::string problem;
+        const CServoRequests::Report keep = [&](CServoRequests::Fault fault, const std::string& text) {
+            if (fault != CServoRequests::Fault::Condition) problem = text;
+            report(fault, text);  // Apply's: the conditions only
+        };
+        auto answer = m_requests.Ask(outcome.id, ServoPacket::kWrite, parameters, 0, keep);
+        if (!answer) return End(outcome, Result::NoAnswer, problem + "; " + what + " unconfirmed");
+        if (answer->error & ControlTable::kRefusalBits) return End(outcome, Result::Refused, problem + " for " + what);
+        return true;
+    }
+    auto answer = m_requests.Tell(outcome.id, ServoPacket::kWrite, parameters, {outcome.id});
+    if (answer && !m_requests.Accepted(*answer, report))
+        return End(outcome, Result::Refused, Servo(outcome.id) + " refused " + what);
+    // An EEPROM write keeps the servo deaf a moment: the next write must not go out into it.
+    return write.reg->memory != RegisterTable::Memory::Eeprom || Ready(outcome);
+}
+
+bool CRegisterWriter::WriteLevel(Outcome& outcome, int level, const CServoRequests::Report& report) {
+    // The servo may answer this write at the old level or at the new one: either is fine.
+    const uint8_t parameters[] = {ControlTable::kStatusReturnLevel, static_cast<uint8_t>(level)};
+    auto answer = m_requests.Tell(outcome.id, ServoPacket::kWrite, parameters, {outcome.id});
+    if (answer && !m_requests.Accepted(*answer, report))
+        return End(outcome, Result::Refused, Servo(outcome.id) + " refused status_return_level = " + std::to_string(level));
+    outcome.returnLevel = level;
+    return Ready(outcome);
+}
+
+bool CRegisterWriter::WriteRate(Outcome& outcome, int code) {
+    const uint32_t rate = ControlTable::CodeToBaud(static_cast<uint8_t>(code)).value_or(outcome.rate);
+    // The servo answers at the old rate or, on some, already at the new one: neither is needed.
+    const uint8_t parameters[] = {ControlTable::kBaudRate, static_cast<uint8_t>(code)};
+    auto answer = m_requests.Tell(outcome.id, ServoPacket::kWrite, parameters, {outcome.id});
+    if (answer && (answer->error & ControlTable::kRefusalBits))
+        return End(outcome, Result::Refused, Servo(outcome.id) + " refused baud_rate = " + std::to_string(code));
+    std::string why;
+    if (rate != m_requests.Rate() && !Reopened(rate, &why))
+        return End(outcome, Result::PortFailed,
+                   Servo(outcome.id) + " was given " + Baud(rate) + ", but the port did not open at it: " + why);
+    outcome.rate = rate;
+    if (Answering(outcome.id, outcome.returnLevel)) return true;
+    return End(outcome, Result::NotConfirmed,
+               Servo(outcome.id) + " does not answer at " + Baud(rate) + " after its rate was written");
+}
+
+bool CRegisterWriter::WriteId(Outcome& outcome, uint8_t id, const CServoRequests::Report& report) {
+    const uint8_t old = outcome.id;
+    const uint8_t parameters[] = {ControlTable::kId, id};
+    // Some servos answer an ID write from the old ID, others from the new one.
+    auto answer = m_requests.Tell(old, ServoPacket::kWrite, parameters, {old, id});
+    if (answer && !m_requests.Accepted(*answer, report))
+        return End(outcome, Result::Refused, Servo(old) + " refused id = " + std::to_string(id));
+    if (Answering(id, outcome.returnLevel)) {
+        outcome.id = id;
+        return true;
+    }
+    if (id != old && Answering(old, outcome.returnLevel))
+        return End(outcome, Result::NotConfirmed, Servo(old) + " kept its ID: the write of ID " + std::to_string(id) +
+                                                      " was not taken");
+    return End(outcome, Result::NotConfirmed,
+               Servo(id) + " does not answer after the ID write (nor " + Servo(old) + ") at " + Baud(m_requests.Rate()));
+}
+
+bool CRegisterWriter::Answering(uint8_t id, int level) {
+    if (level == ControlTable::kReturnNone) return m_requests.Answers(id);
+    // ID, rate and return delay: a READ of one byte would draw an answer of a page's size beside
+    // a page that reads one byte.
+    const CServoRequests::Report none = [](CServoRequests::Fault, const std::string&) {};
+    auto bytes = m_requests.ReadBytes(id, ControlTable::kId, 3, none);
+    return bytes && (*bytes)[0] == id;
+}
+
+bool CRegisterWriter::Ready(Outcome& outcome) {
+    if (Answering(outcome.id, outcome.returnLevel)) return true;
+    return End(outcome, Result::NoAnswer, Servo(outcome.id) + ": no answer at " + Baud(m_requests.Rate()) + " after a write");
+}
