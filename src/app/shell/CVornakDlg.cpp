@@ -55,10 +55,9 @@ constexpr int kPageButtons[] = {1012, 1013, 1014, 1015, 1016, 1018, 1020};
 CVornakDlg::CVornakDlg(QWidget* parent) : CPictureWindow(parent), m_search(m_cmd, *this, m_ui) {
     const auto& module = CResourceModule::Current();
     m_bridge = std::make_unique<CReceiveBridge>(m_cmd);
-    ServoReplies::Bind(m_assembler, ServoReplies::kSearch, ServoReplies::Reply::Ping,
-                       [this](const CReplyAssembler::Body& body) {
-                           if (!m_search.Stopped()) AddServo(body[0]);
-                       });
+    ServoReplies::Bind<ServoReplies::kSearch, ServoReplies::Reply::Ping>(m_assembler, [this](const CReplyAssembler::Body& body) {
+        if (!m_search.Stopped()) AddServo(body[0]);
+    });
 
     if (QWidget* form = module.LoadTemplate(kTemplate, this)) {
         form->move(0, 0);
