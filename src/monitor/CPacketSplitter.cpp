@@ -3,15 +3,15 @@
 
 #include <algorithm>
 
-#include "CXmodemUpload.h"
 #include "ControlBytes.h"
 #include "ControlTable.h"
 #include "Crc16Xmodem.h"
 #include "ServoPacket.h"
+#include "XmodemBytes.h"
 
 namespace {
 
-constexpr size_t kBlockBytes = std::tuple_size_v<CXmodemUpload::Block>;
+constexpr size_t kBlockBytes = XmodemBytes::kBlock;
 constexpr uint8_t kFF = ServoPacket::kHeader;
 
 bool PacketIntact(const std::vector<uint8_t>& bytes) {
@@ -20,7 +20,7 @@ bool PacketIntact(const std::vector<uint8_t>& bytes) {
 }
 
 bool BlockIntact(const std::vector<uint8_t>& bytes) {
-    const uint16_t crc = Crc16Xmodem(bytes.data() + 3, CXmodemUpload::kBlockSize);
+    const uint16_t crc = Crc16Xmodem(bytes.data() + 3, XmodemBytes::kData);
     return bytes[kBlockBytes - 2] == (crc >> 8) && bytes[kBlockBytes - 1] == (crc & 0xFF);
 }
 
@@ -73,7 +73,7 @@ void CPacketSplitter::Add(uint8_t byte, const BusChunk& chunk, std::vector<BusRo
         if (byte == kFF && n >= 2 && bytes[n - 2] == kFF) {  // a header, once an ID follows
             m_headerAt = n - 2;
             m_mode = Mode::kPacket;
-        } else if (n == 1 && byte == CXmodemUpload::kSoh) {
+        } else if (n == 1 && byte == XmodemBytes::kSoh) {
             m_mode = Mode::kBlock;
         } else if (byte == '\n' || n >= kMaxNoise) {
             const bool keepFF = byte == kFF;  // it may open a header

@@ -10,7 +10,6 @@ namespace {
 constexpr size_t kId = 2;
 constexpr size_t kInstruction = 4;
 constexpr size_t kFirstParameter = 5;
-constexpr size_t kFrameBytes = 6;  // FF FF ID LEN instruction-or-ERR checksum
 
 // A PING to one servo reads the same as the answer of a servo whose input voltage is out of range.
 bool CouldBeItsAnswer(const std::vector<uint8_t>& request) {
@@ -25,8 +24,8 @@ CReplyPairing::Clock::duration CReplyPairing::Window(size_t requestBytes, size_t
 
 size_t CReplyPairing::ReplyBytes(const std::vector<uint8_t>& request) {
     if (request.size() > kFirstParameter + 1 && request[kInstruction] == ServoPacket::kRead)
-        return kFrameBytes + request[kFirstParameter + 1];
-    return kFrameBytes;
+        return ServoPacket::kFrameBytes + request[kFirstParameter + 1];
+    return ServoPacket::kFrameBytes;
 }
 
 void CReplyPairing::OnRequest(const BusRow& row, std::vector<Request>& timedOut) {

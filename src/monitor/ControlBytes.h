@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "CXmodemUpload.h"
+#include "XmodemBytes.h"
 
 // The single bytes of a firmware upload's exchange, by name: the download request and the boot
 // loader's ready sign that open it, the block answers, and the end.
@@ -16,12 +16,12 @@ struct Name {
 };
 
 inline constexpr std::array<Name, 6> kNames{{
-    {CXmodemUpload::kEot, "EOT"},
-    {CXmodemUpload::kAck, "ACK"},
-    {0x15, "NAK"},
-    {0x18, "CAN"},
-    {CXmodemUpload::kReady, "C (ready for the upload)"},
-    {CXmodemUpload::kRequest, "d (download request)"},
+    {XmodemBytes::kEot, "EOT"},
+    {XmodemBytes::kAck, "ACK"},
+    {XmodemBytes::kNak, "NAK"},
+    {XmodemBytes::kCan, "CAN"},
+    {XmodemBytes::kReady, "C (ready for the upload)"},
+    {XmodemBytes::kRequest, "d (download request)"},
 }};
 
 // The name of a control byte, null for any other byte.

@@ -4,11 +4,11 @@
 #include <cctype>
 #include <cstdio>
 
-#include "CXmodemUpload.h"
 #include "ControlBytes.h"
 #include "ControlTable.h"
 #include "RegisterTable.h"
 #include "ServoPacket.h"
+#include "XmodemBytes.h"
 
 namespace PacketDecoder {
 
@@ -16,7 +16,6 @@ namespace {
 
 using Bytes = std::span<const uint8_t>;
 
-constexpr size_t kFrameBytes = 6;
 
 std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -67,11 +66,11 @@ std::string RequestBody(uint8_t instruction, Bytes parameters) {
 std::string RequestText(Bytes packet) {
     const uint8_t instruction = packet[4];
     return InstructionName(instruction) + " " + IdText(packet[2]) +
-           RequestBody(instruction, packet.subspan(5, packet.size() - kFrameBytes));
+           RequestBody(instruction, packet.subspan(5, packet.size() - ServoPacket::kFrameBytes));
 }
 
 std::string ReplyText(Bytes packet, const ReplyContext& context) {
-    const Bytes parameters = packet.subspan(5, packet.size() - kFrameBytes);
+    const Bytes parameters = packet.subspan(5, packet.size() - ServoPacket::kFrameBytes);
     const CReplyPairing::Request* request = context.request;
     std::string text = "reply " + IdText(packet[2]);
     if (request) text += " to " + InstructionName(request->instruction);
@@ -125,7 +124,7 @@ std::string NoiseText(Bytes bytes) {
     const std::string count = Number(static_cast<int>(bytes.size())) + (bytes.size() == 1 ? " byte" : " bytes");
     if (bytes.size() >= 2 && bytes[0] == ServoPacket::kHeader && bytes[1] == ServoPacket::kHeader)
         return "packet cut short, " + count;
-    if (bytes.size() >= 3 && bytes[0] == CXmodemUpload::kSoh &&
+    if (bytes.size() >= 3 && bytes[0] == XmodemBytes::kSoh &&
         static_cast<uint8_t>(bytes[1] + bytes[2]) == 0xFF)
         return "XMODEM block " + Number(bytes[1]) + " cut short, " + count;
     const std::string text = Printable(bytes);

@@ -52,10 +52,12 @@ constexpr uint8_t Len(std::span<const Route> table, Reply reply) {
     throw std::logic_error("reply not in this window's table");
 }
 
-// Binds handler to reply's LEN in a window's assembler.
-template <typename Handler>
-void Bind(CReplyAssembler& assembler, std::span<const Route> table, Reply reply, Handler handler) {
-    assembler.SetHandler(Len(table, reply), std::move(handler));
+// Binds handler to the LEN of reply in a window's table (Bind<kControl, Reply::Status>): a reply
+// the window's table lacks does not compile.
+template <const auto& Table, Reply reply, typename Handler>
+void Bind(CReplyAssembler& assembler, Handler handler) {
+    static constexpr uint8_t kLen = Len(Table, reply);
+    assembler.SetHandler(kLen, std::move(handler));
 }
 
 // A speed or load: bits 0..9 the magnitude, bit 10 the direction. A set direction bit reads as the

@@ -16,7 +16,8 @@
 #include "CServoCmd.h"
 #include "ControlTable.h"
 #include "DriveCommands.h"
-#include "IServoListOwner.h"
+#include "IServoList.h"
+#include "SyncWrite.h"
 #include "ServoPacket.h"
 #include "ServoReplies.h"
 #include "TextPairs.h"
@@ -53,6 +54,7 @@ CDControl::CDControl(QWidget* parent) : CPage(kTemplate, kPicture, parent) {
     m_returnLevelList->setCurrentIndex(0);
     m_torque->setChecked(true);
     for (QSlider* slider : {m_speed, m_position}) {
+        const QSignalBlocker quiet(slider);  // nothing is sent for the values set here
         slider->setRange(0, kMaxPosition);
         slider->setValue(512);
     }
@@ -72,27 +74,25 @@ CDControl::CDControl(QWidget* parent) : CPage(kTemplate, kPicture, parent) {
     });
     connect(m_servoMode, &QRadioButton::clicked, this, [this] { SetMode(0, true); });
     connect(m_motorMode, &QRadioButton::clicked, this, [this] { SetMode(1, true); });
-    connect(m_stop, &QPushButton::clicked, this, &CDControl::OnStop);
-    connect(m_centre, &QPushButton::clicked, this, &CDControl::OnCentre);
-    connect(m_speed, &QSlider::valueChanged, this, &CDControl::OnSpeed);
-    connect(m_speed, &QSlider::sliderReleased, this, &CDControl::OnSpeed);
-    connect(m_position, &QSlider::valueChanged, this, &CDControl::OnPosition);
-    connect(m_position, &QSlider::sliderReleased, this, &CDControl::OnPosition);
     connect(m_writeId, &QPushButton::clicked, this, &CDControl::OnWriteId);
     connect(m_writeBaud, &QPushButton::clicked, this, &CDControl::OnWriteBaud);
     connect(m_writeReturnLevel, &QPushButton::clicked, this, &CDControl::OnWriteReturnLevel);
     connect(m_writeReturnDelay, &QPushButton::clicked, this, &CDControl::OnWriteReturnDelay);
     connect(m_syncWrite, &QPushButton::clicked, this, [this] {
-        if (m_owner) m_owner->SyncWrite(m_position->value(), m_speed->value());
+        if (!m_list || !Command()) return;
+        std::vector<uint8_t> ids;
+        for (const auto& [id, rate] : m_list->Entries()) ids.push_back(id);
+        for (const auto& packet : SyncWrite::Build(ids, m_position->value(), m_speed->value()))
+            Command()->SendBlock(packet.data(), static_cast<int>(packet.size()));
     });
 
     using namespace ServoReplies;
-    Bind(Assembler(), kControl, Reply::OneByte, [this](const Body& b) { OnTorqueReply(b); });
-    Bind(Assembler(), kControl, Reply::Status, [this](const Body& b) { OnStatusReply(b); });
-    Bind(Assembler(), kControl, Reply::Settings, [this](const Body& b) { OnSettingsReply(b); });
+    Bind<kControl, Reply::OneByte>(Assembler(), [this](const Body& b) { OnTorqueReply(b); });
+    Bind<kControl, Reply::Status>(Assembler(), [this](const Body& b) { OnStatusReply(b); });
+    Bind<kControl, Reply::Settings>(Assembler(), [this](const Body& b) { OnSettingsReply(b); });
 }
 
-uint8_t CDControl::SelectedServo() const { return m_owner ? m_owner->SelectedServoId() : 0; }
+uint8_t CDControl::SelectedServo() const { return m_list ? m_list->Selected().value_or(0) : 0; }
 
 std::array<CReadout, GaugeGeometry::kGaugeCount> CDControl::GaugeReadouts() {
     using namespace GaugeGeometry;
@@ -130,9 +130,6 @@ void CDControl::Read(uint8_t address, uint8_t count) {
     if (Command()) Command()->Poll(m_settingsId, ServoPacket::kRead, {address, count});
 }
 
-void CDControl::WriteStream(uint32_t stream, std::span<const uint8_t> parameters) {
-    if (Command()) Command()->SendStream(stream, m_controlId, ServoPacket::kWrite, parameters);
-}
 
 void CDControl::SettingsRead() {
     if (!Command()) return;
@@ -183,39 +180,6 @@ void CDControl::SetMode(int mode, bool send) {
         Write(m_controlId, DriveCommands::ServoMode());
 }
 
-// The speeds of a fast drag still waiting for the writer are dropped first: the motor does not
-// run on.
-void CDControl::OnStop() {
-    ReadBoxes();
-    if (Command()) Command()->DropStream(DriveCommands::kSpeedStream);
-    Write(m_controlId, DriveCommands::Stop());
-    QSignalBlocker quiet(m_speed);
-    m_speed->setValue(0);
-    m_speedText.Show(QStringLiteral("0"));
-}
-
-void CDControl::OnCentre() {
-    ReadBoxes();
-    Write(m_controlId, DriveCommands::Centre(m_speed->value()));
-    QSignalBlocker quiet(m_position);
-    m_position->setValue(512);
-    m_positionText.Show(QStringLiteral("512"));
-}
-
-void CDControl::OnSpeed() {
-    ReadBoxes();
-    int v = m_speed->value();
-    m_speedText.Show(QString::number(v));
-    WriteStream(DriveCommands::kSpeedStream, DriveCommands::MovingSpeed(v));
-}
-
-void CDControl::OnPosition() {
-    ReadBoxes();
-    int p = m_position->value();
-    m_positionText.Show(QString::number(p));
-    WriteStream(DriveCommands::kPositionStream, DriveCommands::GoalPosition(p, m_speed->value()));
-}
-
 // ---- settings writes ----
 
 void CDControl::OnWriteId() {
@@ -227,7 +191,7 @@ void CDControl::OnWriteId() {
     }
     uint8_t current = SelectedServo();
     if (m_settingsId == current) return;
-    if (!m_owner || !m_owner->RenameSelectedServo(m_settingsId)) {
+    if (!m_list || !m_list->RenameSelected(m_settingsId)) {
         m_settingsId = current;
         RefreshBoxes();
         return;
@@ -242,12 +206,9 @@ void CDControl::OnWriteBaud() {
     uint8_t current = SelectedServo();
     int rate = m_baudList->currentText().toInt();
     Write(m_settingsId, {kBaudRate, BaudToCode(static_cast<uint32_t>(rate))});
-    if (current != m_settingsId || !m_owner) return;
-    // The servo answers at the old rate before the port changes: the reopen follows 100 ms later,
-    // without holding up the UI thread.
-    QTimer::singleShot(kBaudAnswerMs, this, [this, rate] {
-        if (m_owner) m_owner->ChangeSelectedServoBaud(rate);
-    });
+    // The list's entry follows, and the port once the packet is on the line and the servo has
+    // answered at the old rate (the port's owner waits for it, not a timer of this page).
+    if (current == m_settingsId && m_list) m_list->RerateSelected(rate);
 }
 
 void CDControl::OnWriteReturnLevel() {

@@ -14,12 +14,13 @@
 #include <memory>
 #include <span>
 
+#include "CDriveControls.h"
 #include "CLamp.h"
 #include "CPage.h"
 #include "CReadout.h"
 #include "GaugeGeometry.h"
 
-class IServoListOwner;
+class IServoList;
 
 // The Control page: polls one servo every 100 ms while shown and shows its position, speed, load,
 // voltage and temperature as texts and on five needle gauges, its error bits on seven lamps; drives
@@ -32,12 +33,9 @@ class IServoListOwner;
 class CDControl : public CPage {
     Q_OBJECT
 public:
-    // Between a baud-rate write and the port's reopen at the new rate.
-    static constexpr int kBaudAnswerMs = 100;
-
     explicit CDControl(QWidget* parent);
 
-    void SetServoListOwner(IServoListOwner* owner) { m_owner = owner; }
+    void SetServoList(IServoList* list) { m_list = list; }
     void SelectServo(uint8_t id) override;
 
     uint8_t SettingsId() const { return m_settingsId; }
@@ -57,15 +55,9 @@ private:
     void Write(uint8_t id, std::initializer_list<uint8_t> parameters);
     void Write(uint8_t id, std::span<const uint8_t> parameters);
     void Read(uint8_t address, uint8_t count);
-    // One value of a slider's stream to the driven servo (see CBusSender::SendStream).
-    void WriteStream(uint32_t stream, std::span<const uint8_t> parameters);
     void SettingsRead();
     void OnPoll();
     void SetMode(int mode, bool send);
-    void OnStop();
-    void OnCentre();
-    void OnSpeed();
-    void OnPosition();
     void OnWriteId();
     void OnWriteBaud();
     void OnWriteReturnLevel();
@@ -83,12 +75,13 @@ private:
     QCheckBox* const m_led = Control<QCheckBox>(1070);
     QRadioButton* const m_servoMode = Control<QRadioButton>(1003);
     QRadioButton* const m_motorMode = Control<QRadioButton>(1004);
-    QSlider* const m_speed = Control<QSlider>(1037);
-    CReadout m_speedText{Control<QLabel>(1076)};
-    QPushButton* const m_stop = Control<QPushButton>(1041);
-    QSlider* const m_position = Control<QSlider>(1053);
-    CReadout m_positionText{Control<QLabel>(1077)};
-    QPushButton* const m_centre = Control<QPushButton>(1054);
+    // Speed and position sliders, Stop and Centre, driving the control ID's servo.
+    CDriveControls* const m_drive =
+        new CDriveControls(Control<QSlider>(1037), Control<QLabel>(1076), Control<QPushButton>(1041),
+                           Control<QSlider>(1053), Control<QLabel>(1077), Control<QPushButton>(1054),
+                           {[this] { ReadBoxes(); }, [this] { return Command(); }, [this] { return m_controlId; }}, this);
+    QSlider* const m_speed = m_drive->Speed();
+    QSlider* const m_position = m_drive->Position();
     QPushButton* const m_syncWrite = Control<QPushButton>(1055);
     QLineEdit* const m_settingsIdBox = Control<QLineEdit>(1035);
     QPushButton* const m_writeId = Control<QPushButton>(1015);
@@ -118,5 +111,5 @@ private:
     float m_presentVoltage = 6.0f;
     std::unique_ptr<QImage> m_needle;
     QTimer m_poll;
-    IServoListOwner* m_owner = nullptr;
+    IServoList* m_list = nullptr;
 };

@@ -49,7 +49,7 @@ CDDemo::CDDemo(QWidget* parent)
 
     connect(&m_modeTimer, &QTimer::timeout, this, &CDDemo::ModeStep);
     using namespace ServoReplies;
-    Bind(Assembler(), kDemo, Reply::Position, [this](const Body& b) { OnPositionReply(b); });
+    Bind<kDemo, Reply::Position>(Assembler(), [this](const Body& b) { OnPositionReply(b); });
 }
 
 // No tick runs once the page is gone (the port is closed by then: no stop packets).

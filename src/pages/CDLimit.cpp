@@ -68,8 +68,8 @@ CDLimit::CDLimit(QWidget* parent) : CPage(kTemplate, kPicture, parent) {
     connect(m_torque, &QSlider::valueChanged, this, &CDLimit::OnTorque);
 
     using namespace ServoReplies;
-    Bind(Assembler(), kLimit, Reply::Limits, [this](const Body& b) { OnLimitsReply(b); });
-    Bind(Assembler(), kLimit, Reply::Position, [this](const Body& b) { OnPositionReply(b); });
+    Bind<kLimit, Reply::Limits>(Assembler(), [this](const Body& b) { OnLimitsReply(b); });
+    Bind<kLimit, Reply::Position>(Assembler(), [this](const Body& b) { OnPositionReply(b); });
 }
 
 void CDLimit::SetCommand(CServoCmd* cmd) {
@@ -101,7 +101,7 @@ void CDLimit::Enter() { LimitsRead(false); }
 // behind it are dropped: their replies would reach another page.
 void CDLimit::Leave() { m_sender.Drop(ServoPacket::kRead); }
 
-void CDLimit::FinishApply() { m_sender.Flush(); }
+void CDLimit::FinishNow() { m_sender.Flush(); }
 
 // Enter presses the push button that has the focus, anywhere else on the page "Read again", the
 // template's default button: a keyboard user on "Apply" applies rather than reading over the

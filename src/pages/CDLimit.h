@@ -26,8 +26,9 @@ public:
 
     void SetCommand(CServoCmd* cmd) override;
     void SelectServo(uint8_t id) override;
-    // Sends what an apply still has waiting at once (the window closes).
-    void FinishApply();
+    // Sends what an apply still has waiting at once, its spacing kept by the writer (the window
+    // closes, a search starts).
+    void FinishNow() override;
 
 protected:
     void Enter() override;

@@ -47,7 +47,7 @@ CDVersion::CDVersion(QWidget* parent) : CPage(kTemplate, kPicture, parent) {
     connect(m_idBox, &QLineEdit::returnPressed, this, &CDVersion::OnQuery);
     connect(m_help, &QPushButton::clicked, this, &CDVersion::OpenHelp);
     using namespace ServoReplies;
-    Bind(Assembler(), kVersion, Reply::OneByte, [this](const Body& b) { OnVersionReply(b); });
+    Bind<kVersion, Reply::OneByte>(Assembler(), [this](const Body& b) { OnVersionReply(b); });
 }
 
 void CDVersion::SelectServo(uint8_t id) {

@@ -17,21 +17,27 @@ void CServoCmd::SendPacket(uint8_t id, uint8_t instruction, std::span<const uint
 
 void CServoCmd::OnReceiveByte(const uint8_t* byte) {
     if (IServoReceiver* receiver = m_receiver.load()) receiver->OnServoByte(*byte);
-    for (auto& slot : m_listeners)
-        if (IServoReceiver* listener = slot.load(std::memory_order_acquire)) listener->OnServoByte(*byte);
+}
+
+void CServoCmd::OnReceivedOnReader(const uint8_t* bytes, int length) {
+    std::lock_guard lock(m_listenerLock);
+    for (IServoReceiver* listener : m_listeners)
+        if (listener)
+            for (int i = 0; i < length; ++i) listener->OnServoByte(bytes[i]);
 }
 
 bool CServoCmd::AddListener(IServoReceiver* listener) {
-    for (auto& slot : m_listeners) {
-        IServoReceiver* empty = nullptr;
-        if (slot.compare_exchange_strong(empty, listener)) return true;
-    }
+    std::lock_guard lock(m_listenerLock);
+    for (IServoReceiver*& slot : m_listeners)
+        if (!slot) {
+            slot = listener;
+            return true;
+        }
     return false;
 }
 
 void CServoCmd::RemoveListener(IServoReceiver* listener) {
-    for (auto& slot : m_listeners) {
-        IServoReceiver* expected = listener;
-        slot.compare_exchange_strong(expected, nullptr);
-    }
+    std::lock_guard lock(m_listenerLock);
+    for (IServoReceiver*& slot : m_listeners)
+        if (slot == listener) slot = nullptr;
 }

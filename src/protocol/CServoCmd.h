@@ -35,19 +35,25 @@ public:
     // The receiver gets every received byte; null drops them. Read anew for every byte.
     void SetReceiver(IServoReceiver* receiver) { m_receiver.store(receiver); }
     IServoReceiver* Receiver() const { return m_receiver.load(); }
-    // Listeners get every byte after the receiver: windows that ask servos beside the page that
-    // receives. Added and removed on the thread that delivers the bytes, or while the port is
-    // closed; at most kListeners at once (Add returns false beyond).
-    static constexpr size_t kListeners = 4;
+    // Listeners get every byte on the reader thread, as it is read (before the receiver, which may
+    // get it on the UI thread): windows that ask servos beside the page that receives, so that
+    // their answers never wait for the UI thread. They must not block. Added and removed from any
+    // thread (not from a listener); once RemoveListener returns, the listener is not called again.
+    // At most kListeners at once (Add returns false beyond).
+    static constexpr size_t kListeners = 8;
     bool AddListener(IServoReceiver* listener);
     void RemoveListener(IServoReceiver* listener);
 
 protected:
     void OnReceiveByte(const uint8_t* byte) override;
+    void OnReceivedOnReader(const uint8_t* bytes, int length) override;
 
 private:
     std::mutex m_sendLock;
     std::vector<uint8_t> m_sendBuffer;  // the last packet framed
     std::atomic<IServoReceiver*> m_receiver{nullptr};
-    std::array<std::atomic<IServoReceiver*>, kListeners> m_listeners{};
+    // Held while the listeners get a read's bytes: once RemoveListener returns, the listener is
+    // called no more and may go.
+    std::mutex m_listenerLock;
+    std::array<IServoReceiver*, kListeners> m_listeners{};
 };

@@ -16,8 +16,12 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kAnswerMargin = 100ms;  // for one answer, outside a scan
-constexpr size_t kFrame = 6;           // FF FF ID LEN INSTRUCTION/ERR CHECKSUM
+// For one answer, outside a scan: a servo answers within its window, a USB adapter hands the bytes
+// on up to 16 ms later, and a loaded machine may hold up the reader (or a simulated bus) a while
+// more. The second attempt waits longer still: a servo that did not answer may be busy (an EEPROM
+// write) and the system slow.
+constexpr auto kAnswerMargin = 100ms;
+constexpr auto kRetryMargin = 300ms;
 constexpr int kMostReplyParameters = CReplyAssembler::kMaxLen - 2;
 constexpr auto kSendLimit = 1000ms;  // the writer takes a packet long before this
 // A request without an answer, or whose packet the servo heard garbled, is asked once more: a
@@ -37,9 +41,9 @@ CServoRequests::CServoRequests(CServoCmd& port, CBusSender& sender, CAnswerColle
 
 uint32_t CServoRequests::Rate() const { return m_port.BaudRate(); }
 
-std::chrono::microseconds CServoRequests::Wait(size_t requestBytes, size_t replyBytes) const {
+std::chrono::microseconds CServoRequests::Wait(size_t requestBytes, size_t replyBytes, int attempt) const {
     if (m_fixedWait) return *m_fixedWait;
-    return ControlTable::AnswerWindow(Rate(), requestBytes, replyBytes) + kAnswerMargin;
+    return ControlTable::AnswerWindow(Rate(), requestBytes, replyBytes) + (attempt == 0 ? kAnswerMargin : kRetryMargin);
 }
 
 bool CServoRequests::WaitUntilSent(std::chrono::milliseconds limit) const {
@@ -60,7 +64,7 @@ void CServoRequests::Send(uint8_t id, uint8_t instruction, std::span<const uint8
 
 std::optional<CServoRequests::Answer> CServoRequests::AskOnce(uint8_t id, uint8_t instruction,
                                                               std::span<const uint8_t> parameters,
-                                                              size_t replyParameters) {
+                                                              size_t replyParameters, int attempt) {
     // The answer is told by its ID and its size: a late answer to an earlier request (a slow
     // adapter hands it on after the port was reopened) or, on a shared line, another user's answer
     // from the same servo has another size. A refusal carries no parameters; beside a page its
@@ -70,8 +74,10 @@ std::optional<CServoRequests::Answer> CServoRequests::AskOnce(uint8_t id, uint8_
         return answer.parameters.size() == replyParameters ||
                (!SharedLine() && answer.parameters.empty() && (answer.error & ControlTable::kRefusalBits));
     };
+    LearnLine(id, instruction, parameters);
     Send(id, instruction, parameters);
-    const auto deadline = Clock::now() + Wait(kFrame + parameters.size(), kFrame + replyParameters);
+    const auto deadline =
+        Clock::now() + Wait(ServoPacket::kFrameBytes + parameters.size(), ServoPacket::kFrameBytes + replyParameters, attempt);
     if (!m_heard.WaitFor(wanted, deadline)) return std::nullopt;
     for (Answer& heard : m_heard.Take().answers)
         if (wanted(heard)) return std::move(heard);
@@ -82,7 +88,7 @@ std::optional<CServoRequests::Answer> CServoRequests::Ask(uint8_t id, uint8_t in
                                                           std::span<const uint8_t> parameters,
                                                           size_t replyParameters, const Report& report) {
     for (int attempt = 0; attempt < kAttempts && !m_heard.Interrupted(); ++attempt) {
-        auto answer = AskOnce(id, instruction, parameters, replyParameters);
+        auto answer = AskOnce(id, instruction, parameters, replyParameters, attempt);
         if (!answer) continue;
         // The servo heard a garbled packet: asked again, as if it had not answered.
         if ((answer->error & ControlTable::kErrChecksum) && attempt + 1 < kAttempts) continue;
@@ -91,6 +97,21 @@ std::optional<CServoRequests::Answer> CServoRequests::Ask(uint8_t id, uint8_t in
     }
     report(Fault::NoAnswer, "ID " + std::to_string(id) + ": no answer at " + std::to_string(Rate()) + " baud");
     return std::nullopt;
+}
+
+// A packet whose answer may be its very bytes (a ping to a servo with a voltage alarm) cannot tell
+// a line that echoes from one that does not, and until the port knows, such an answer is held. A
+// READ of three bytes goes first then: its echo, or its answer before any echo, tells (or, when
+// nothing answers, the echo's time running out).
+void CServoRequests::LearnLine(uint8_t id, uint8_t instruction, std::span<const uint8_t> parameters) {
+    if (m_port.Echo() != CEchoFilter::Line::kUnknown || !m_port.IsOpen()) return;
+    const std::vector<uint8_t> packet = ServoPacket::Build(id, instruction, parameters);
+    if (!CEchoFilter::Ambiguous(packet.data(), packet.size())) return;
+    const uint8_t probe[] = {ControlTable::kId, 3};
+    Send(id, ServoPacket::kRead, probe);
+    const auto deadline = Clock::now() + CEchoFilter::kAllowance + Wait(ServoPacket::kFrameBytes + 2, ServoPacket::kFrameBytes + 3);
+    while (m_port.Echo() == CEchoFilter::Line::kUnknown && Clock::now() < deadline && !m_heard.Interrupted())
+        std::this_thread::sleep_for(1ms);
 }
 
 bool CServoRequests::Accepted(const Answer& answer, const Report& report) const {
@@ -110,7 +131,7 @@ std::optional<CServoRequests::Answer> CServoRequests::Tell(uint8_t id, uint8_t i
     Send(id, instruction, parameters);
     // An answer, if one comes, is complete within the window; a line that has gone quiet after
     // some bytes has nothing more to say.
-    const auto deadline = Clock::now() + ControlTable::AnswerWindow(Rate(), kFrame + parameters.size(), kFrame);
+    const auto deadline = Clock::now() + ControlTable::AnswerWindow(Rate(), ServoPacket::kFrameBytes + parameters.size(), ServoPacket::kFrameBytes);
     m_heard.WaitQuiet(ControlTable::LineTime(Rate(), 4) + 1ms, deadline);
     for (Answer& heard : m_heard.Take().answers)
         if (heard.parameters.empty() && std::find(from.begin(), from.end(), heard.id) != from.end())
@@ -152,15 +173,26 @@ std::optional<std::vector<uint8_t>> CServoRequests::ReadBytes(uint8_t id, int ad
     return bytes;
 }
 
+std::optional<std::vector<uint8_t>> CServoRequests::ReadPlan(uint8_t id, std::span<const RegisterTable::Read> plan,
+                                                             const Report& report) {
+    std::vector<uint8_t> bytes;
+    for (const RegisterTable::Read& read : plan) {
+        auto part = ReadBytes(id, read.address, read.count, report);
+        if (!part) return std::nullopt;
+        bytes.insert(bytes.end(), part->begin(), part->end());
+    }
+    return bytes;
+}
+
 bool CServoRequests::Answers(uint8_t id) {
     for (int attempt = 0; attempt < kAttempts && !m_heard.Interrupted(); ++attempt)
-        if (AskOnce(id, ServoPacket::kPing, {}, 0)) return true;
+        if (AskOnce(id, ServoPacket::kPing, {}, 0, attempt)) return true;
     return false;
 }
 
 bool CServoRequests::IdTaken(uint8_t id) {
     Send(id, ServoPacket::kPing, {});
-    const auto deadline = Clock::now() + Wait(kFrame, kFrame);
+    const auto deadline = Clock::now() + Wait(ServoPacket::kFrameBytes, ServoPacket::kFrameBytes);
     if (!SharedLine()) {
         m_heard.WaitQuiet(ControlTable::LineTime(Rate(), 4) + 1ms, deadline);
         return m_heard.Take().bytes > 0;

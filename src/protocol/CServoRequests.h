@@ -50,8 +50,9 @@ public:
     void SetSharedLine(std::set<int> takenLens) { m_takenLens = std::move(takenLens); }
     bool SharedLine() const { return !m_takenLens.empty(); }
 
-    // The wait for one answer of replyBytes to a packet of requestBytes.
-    std::chrono::microseconds Wait(size_t requestBytes, size_t replyBytes) const;
+    // The wait for one answer of replyBytes to a packet of requestBytes (longer for a request
+    // asked again).
+    std::chrono::microseconds Wait(size_t requestBytes, size_t replyBytes, int attempt = 0) const;
 
     // The answer of id to one packet with replyParameters parameters, asked twice when the first
     // draws none; none (reported) when neither did. An answer with error bits is reported (a
@@ -65,6 +66,9 @@ public:
                                std::initializer_list<uint8_t> from);
     // count bytes from address, in as many READs as the answers' sizes allow.
     std::optional<std::vector<uint8_t>> ReadBytes(uint8_t id, int address, int count, const Report& report);
+    // The bytes of the reads of plan, one after the other.
+    std::optional<std::vector<uint8_t>> ReadPlan(uint8_t id, std::span<const RegisterTable::Read> plan,
+                                                 const Report& report);
     // Whether id answers a ping (every return level answers one), asked twice.
     bool Answers(uint8_t id);
     // Whether id answers a ping at the port's rate (on a line of its own: whether anything does).
@@ -84,7 +88,9 @@ private:
     // once the writer has taken it (the writer starts a while after an open).
     void Send(uint8_t id, uint8_t instruction, std::span<const uint8_t> parameters);
     std::optional<Answer> AskOnce(uint8_t id, uint8_t instruction, std::span<const uint8_t> parameters,
-                                  size_t replyParameters);
+                                  size_t replyParameters, int attempt);
+    // Before a packet an answer could copy, while the port does not know whether its line echoes.
+    void LearnLine(uint8_t id, uint8_t instruction, std::span<const uint8_t> parameters);
 
     CServoCmd& m_port;
     CBusSender& m_sender;

@@ -94,6 +94,15 @@ inline constexpr auto& kRegisters = detail::kRegisters;
 // One past the last register's last byte: a read of 0..kEnd-1 covers the whole table.
 inline constexpr int kEnd = ControlTable::kPresentTemperature + 1;
 
+// The READs of the whole table that the register table window sends beside the pages: none of
+// their answers has a size (LEN = count + 2) that a page or the search takes, so that neither
+// takes the other's answers (a test holds them against every window's table).
+struct Read {
+    int address;
+    int count;
+};
+inline constexpr std::array<Read, 3> kTablePlan{{{0, 18}, {18, 17}, {35, 9}}};
+
 // The register of that name; null for none.
 const Register* ByName(std::string_view name);
 // The register whose first byte is address; null for none (also for the high byte of a word).

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -17,6 +18,9 @@ constexpr uint8_t kHeader = 0xFF;
 constexpr uint8_t kBroadcastId = 0xFE;
 // Parameters that fit one LEN byte (LEN = parameters + 2 <= 255).
 constexpr int kMaxParameters = 253;
+// The bytes of a packet beside its parameters: FF FF ID LEN, the instruction (or a reply's error
+// byte), the checksum.
+constexpr size_t kFrameBytes = 6;
 
 enum Instruction : uint8_t {
     kPing = 1,

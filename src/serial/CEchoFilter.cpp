@@ -7,6 +7,7 @@ namespace {
 
 constexpr uint8_t kHeader = 0xFF;
 constexpr uint8_t kLastServoId = 253;  // 254 is the broadcast ID, which nobody answers
+constexpr uint8_t kBroadcast = 254;
 constexpr uint8_t kRead = 2;
 constexpr size_t kFrameBytes = 6;  // FF FF ID LEN INSTRUCTION CHECKSUM, without parameters
 
@@ -36,6 +37,10 @@ void CEchoFilter::Reset() {
     m_heldCopies = 0;
     m_released.clear();
     m_misses = 0;
+    m_sentTo.fill(0);
+    m_copiesOf.fill(0);
+    m_answersFrom.fill(0);
+    m_answer.clear();
 }
 
 void CEchoFilter::Written(const uint8_t* bytes, size_t length, uint32_t baud) {
@@ -48,6 +53,7 @@ void CEchoFilter::Written(const uint8_t* bytes, size_t length, uint32_t baud) {
         m_pending.clear();
         m_expected.pop_front();
     }
+    if (length >= kFrameBytes && bytes[0] == kHeader && bytes[1] == kHeader) ++m_sentTo[bytes[2]];
     Expected block;
     block.bytes.assign(bytes, bytes + length);
     block.ambiguous = Ambiguous(bytes, length);
@@ -90,7 +96,7 @@ void CEchoFilter::Filter(const uint8_t* bytes, size_t length, Clock::time_point 
 
 void CEchoFilter::OnByte(uint8_t byte, Clock::time_point now, std::vector<uint8_t>& out) {
     if (m_pending.empty() && (m_line == Line::kQuiet || m_expected.empty())) {
-        out.push_back(byte);
+        PassOn(byte, out);
         return;
     }
     m_pending.push_back(byte);
@@ -102,8 +108,9 @@ void CEchoFilter::OnByte(uint8_t byte, Clock::time_point now, std::vector<uint8_
 void CEchoFilter::Settle(Clock::time_point now, std::vector<uint8_t>& out) {
     while (!m_pending.empty()) {
         if (m_line == Line::kQuiet || m_expected.empty()) {
-            out.insert(out.end(), m_pending.begin(), m_pending.end());
+            const std::vector<uint8_t> pending = std::move(m_pending);
             m_pending.clear();
+            PassOn(pending, out);
             return;
         }
         const Expected& oldest = m_expected.front();
@@ -119,14 +126,46 @@ void CEchoFilter::Settle(Clock::time_point now, std::vector<uint8_t>& out) {
             m_expected.pop_front();
             continue;
         }
-        out.push_back(m_pending.front());
+        const uint8_t first = m_pending.front();
         m_pending.erase(m_pending.begin());
+        PassOn(first, out);
     }
+}
+
+void CEchoFilter::PassOn(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& out) {
+    for (uint8_t byte : bytes) PassOn(byte, out);
+}
+
+// A servo's answer (FF FF ID LEN ERR ... checksum) among the bytes that were no copy: more answers
+// from one servo than copies of the blocks to it mean that the line does not echo.
+void CEchoFilter::PassOn(uint8_t byte, std::vector<uint8_t>& out) {
+    out.push_back(byte);
+    if (m_line != Line::kUnknown) return;
+    m_answer.push_back(byte);
+    if (m_answer.size() <= 2) {
+        if (byte != kHeader) m_answer.clear();
+        return;
+    }
+    if (m_answer.size() == 3 && byte == kHeader) {  // FF FF FF: the header starts one later
+        m_answer.erase(m_answer.begin());
+        return;
+    }
+    if (m_answer.size() < 4 || m_answer.size() < static_cast<size_t>(m_answer[3]) + 4) return;
+    const std::vector<uint8_t> answer = std::move(m_answer);
+    m_answer.clear();
+    uint8_t sum = 0;
+    for (size_t i = 2; i + 1 < answer.size(); ++i) sum = static_cast<uint8_t>(sum + answer[i]);
+    const uint8_t id = answer[2];
+    if (answer[3] < 2 || static_cast<uint8_t>(~sum) != answer.back() || id > kLastServoId) return;
+    if (m_sentTo[id] == 0 && m_sentTo[kBroadcast] == 0) return;  // not this session's
+    if (++m_answersFrom[id] > m_copiesOf[id] + m_copiesOf[kBroadcast]) DecideQuiet(out);
 }
 
 // m_pending is a whole copy of the oldest block awaited.
 void CEchoFilter::WholeCopy(std::vector<uint8_t>& out) {
     Expected& oldest = m_expected.front();
+    if (oldest.bytes.size() >= kFrameBytes && oldest.bytes[0] == kHeader && oldest.bytes[1] == kHeader)
+        ++m_copiesOf[oldest.bytes[2]];
     if (m_line == Line::kEchoes) {
         m_pending.clear();
         m_expected.pop_front();
@@ -207,9 +246,11 @@ void CEchoFilter::NothingRead(Clock::time_point at, std::vector<uint8_t>& out) {
     if (!m_pending.empty()) {
         if (at < m_stall) return;
         // A beginning that went no further is no echo: an echo comes whole, at the line's rate.
-        out.insert(out.end(), m_pending.begin(), m_pending.end());
+        const std::vector<uint8_t> pending = std::move(m_pending);
         m_pending.clear();
-        if (m_expected.front().copied) m_expected.pop_front();
+        if (!m_expected.empty() && m_expected.front().copied) m_expected.pop_front();
+        PassOn(pending, out);
+        if (m_line == Line::kQuiet) return;
     }
     for (;;) {
         const Expected* first = FirstAwaited();

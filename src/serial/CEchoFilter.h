@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -28,10 +29,14 @@
 //  - a second whole copy of an ambiguous block follows its first (the echo, then an identical
 //    answer), or
 //  - more than kMaxHeld copies of ambiguous blocks in a row came without a decision.
-// It counts as quiet only by time: a block's echo has not begun within the block's own line time
-// (after the blocks sent before it) plus kAllowance, and the reader found nothing left to read
-// (NothingRead). A reader that was
-// merely held up still has the echo waiting and never concludes. While undecided, copies of
+// It counts as quiet when a servo has answered more often than the blocks to it (or to everyone)
+// came back: on an echoing line a block's echo always comes before its answer, since the servo
+// answers only once the whole block has crossed the wire. Only answers from servos a block of this
+// session went to count: bytes the far end sent late for the session before do not. When no servo
+// answers, the line counts as quiet by time: a block's echo has not begun within the block's own
+// line time (after the blocks sent before it) plus kAllowance, and the reader found nothing left
+// to read (NothingRead). A reader that was merely held up still has the echo waiting and never
+// concludes. While undecided, copies of
 // ambiguous blocks are held: handed on in order when the line turns out quiet (they were
 // answers), dropped when it echoes.
 //
@@ -48,8 +53,11 @@ public:
     enum class Line { kUnknown, kEchoes, kQuiet };
 
     // How late an echo may begin beyond its block's line time: an adapter's latency timer (up to
-    // 16 ms on USB) plus the far end held up by its scheduler on a loaded machine.
-    static constexpr std::chrono::milliseconds kAllowance{50};
+    // 16 ms on USB) plus the far end held up by its scheduler on a loaded machine (a simulated bus
+    // beside a build: tens of milliseconds are seen). Deciding quiet wrongly would let every later
+    // echo pass for an answer, so the wait is long; it only delays answers that are their
+    // requests' very bytes, and only where no servo answers otherwise.
+    static constexpr std::chrono::milliseconds kAllowance{250};
     // Ambiguous copies held while undecided before the line counts as echoing: that many servos
     // in a row answering with their requests' very bytes is not plausible, an echo is.
     static constexpr size_t kMaxHeld = 64;
@@ -87,6 +95,9 @@ private:
     };
 
     void OnByte(uint8_t byte, Clock::time_point now, std::vector<uint8_t>& out);
+    // Hands a byte that is no echo on; while undecided it is read for a servo's answer.
+    void PassOn(uint8_t byte, std::vector<uint8_t>& out);
+    void PassOn(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& out);
     void Settle(Clock::time_point now, std::vector<uint8_t>& out);
     void WholeCopy(std::vector<uint8_t>& out);
     void Hold();
@@ -105,4 +116,10 @@ private:
     size_t m_heldCopies = 0;
     std::vector<uint8_t> m_released;  // to hand on at the reader's next call
     int m_misses = 0;
+    // Undecided line, per ID: blocks written to it this session, whole copies of them come back,
+    // its answers among the bytes that were no copy; and the answer being read.
+    std::array<uint16_t, 256> m_sentTo{};
+    std::array<uint16_t, 256> m_copiesOf{};
+    std::array<uint16_t, 256> m_answersFrom{};
+    std::vector<uint8_t> m_answer;
 };

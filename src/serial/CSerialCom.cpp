@@ -391,6 +391,7 @@ void CSerialCom::ReaderLoop(int fd, uint64_t session, std::string path) {
 void CSerialCom::Deliver(const std::vector<uint8_t>& bytes, uint64_t session) {
     if (bytes.empty()) return;
     const int length = static_cast<int>(bytes.size());
+    if (m_running.load() && m_session.load() == session) OnReceivedOnReader(bytes.data(), length);
     if (m_handOver.HasConsumer())
         m_handOver.Deliver(bytes.data(), length,
                            [this, session](const uint8_t* handed, int n) { HandOut(handed, n, session); });

@@ -134,6 +134,10 @@ public:
 protected:
     // One received byte, on the reader thread or on the hand-over's consumer thread.
     virtual void OnReceiveByte(const uint8_t* byte);
+    // What one read brought (without the line's echo), on the reader thread, before it is handed
+    // on: for those who must not wait for the consumer thread. Called only while the session the
+    // bytes arrived in is open.
+    virtual void OnReceivedOnReader(const uint8_t* /*bytes*/, int /*length*/) {}
 
 private:
     static constexpr int kNoPort = -2147483647 - 1;

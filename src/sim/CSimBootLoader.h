@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "XmodemBytes.h"
+
 // A servo's boot loader, listening at 9600 baud after BOOT. Each download request byte 0x64 ('d')
 // outside a block is answered with 0x43 ('C'): ready for XMODEM-CRC. Then it takes blocks of
 // 133 bytes — SOH, block number, 255 - block number, 128 data bytes, CRC-16/XMODEM high byte
@@ -17,13 +19,13 @@
 class CSimBootLoader {
 public:
     static constexpr uint32_t kBaud = 9600;
-    static constexpr uint8_t kDownloadRequest = 0x64;
-    static constexpr uint8_t kReady = 0x43;
-    static constexpr uint8_t kSoh = 0x01;
-    static constexpr uint8_t kEot = 0x04;
-    static constexpr uint8_t kAck = 0x06;
-    static constexpr uint8_t kNak = 0x15;
-    static constexpr int kBlockSize = 133;
+    static constexpr uint8_t kDownloadRequest = XmodemBytes::kRequest;
+    static constexpr uint8_t kReady = XmodemBytes::kReady;
+    static constexpr uint8_t kSoh = XmodemBytes::kSoh;
+    static constexpr uint8_t kEot = XmodemBytes::kEot;
+    static constexpr uint8_t kAck = XmodemBytes::kAck;
+    static constexpr uint8_t kNak = XmodemBytes::kNak;
+    static constexpr size_t kBlockSize = XmodemBytes::kBlock;
 
     explicit CSimBootLoader(int muteBlock = 0) : m_muteBlock(muteBlock) {}
 

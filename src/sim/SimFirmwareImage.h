@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "XmodemBytes.h"
+
 // The simulated firmware image: a 48-byte header, the payload, and filler up to a whole number
 // of 128-byte XMODEM blocks, so that an upload delivers the file exactly.
 //
@@ -29,7 +31,7 @@
 namespace SimFirmwareImage {
 
 constexpr int kHeaderSize = 48;
-constexpr int kBlockSize = 128;
+constexpr int kBlockSize = static_cast<int>(XmodemBytes::kData);
 
 struct Header {
     uint8_t model = 0;

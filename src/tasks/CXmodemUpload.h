@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CWorkerThread.h"
+#include "XmodemBytes.h"
 
 // The upload engine: sends a firmware image to a servo's boot loader with XMODEM-CRC on a thread
 // of its own. It opens the exchange itself (download request bytes 0x64, counting the attempts
@@ -20,13 +21,13 @@
 // calls to the UI thread.
 class CXmodemUpload {
 public:
-    static constexpr uint8_t kRequest = 0x64;  // 'd'
-    static constexpr uint8_t kReady = 0x43;    // 'C'
-    static constexpr uint8_t kSoh = 0x01;
-    static constexpr uint8_t kAck = 0x06;
-    static constexpr uint8_t kEot = 0x04;
-    static constexpr int kBlockSize = 128;
-    using Block = std::array<uint8_t, 3 + kBlockSize + 2>;
+    static constexpr uint8_t kRequest = XmodemBytes::kRequest;
+    static constexpr uint8_t kReady = XmodemBytes::kReady;
+    static constexpr uint8_t kSoh = XmodemBytes::kSoh;
+    static constexpr uint8_t kAck = XmodemBytes::kAck;
+    static constexpr uint8_t kEot = XmodemBytes::kEot;
+    static constexpr int kBlockSize = static_cast<int>(XmodemBytes::kData);
+    using Block = std::array<uint8_t, XmodemBytes::kBlock>;
     using Clock = std::chrono::steady_clock;
 
     // How an upload ended.

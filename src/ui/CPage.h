@@ -38,6 +38,9 @@ public:
     virtual IServoReceiver* Receiver() { return this; }
     // A servo picked in the main window's list.
     virtual void SelectServo(uint8_t id) { m_servoId = id; }
+    // The port is about to close or change rate (the window closes, a search starts): what the
+    // page still paces out and must not lose (the rest of a Limit page's apply) goes out at once.
+    virtual void FinishNow() {}
     uint8_t ServoId() const { return m_servoId; }
     void OnServoByte(uint8_t byte) override { m_assembler.OnByte(byte); }
 

@@ -80,7 +80,7 @@ private slots:
         shell.Press(1011);  // back to the pages, the first entry selected
         QVERIFY(dlg.PageWidget(CVornakDlg::kControl)->isVisible());
         QVERIFY(!dlg.Ctl<QListWidget>(1021)->isVisible());
-        QCOMPARE(dlg.SelectedServoId(), uint8_t(1));
+        QCOMPARE(dlg.ServoList().SelectedId(), uint8_t(1));
         QCOMPARE(dlg.Command().Receiver(), dlg.PageWidget(CVornakDlg::kControl)->Receiver());
     }
 

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSlider>
 #include <QTableWidget>
 #include <QAccessible>
 #include <QRegularExpression>
@@ -12,7 +13,9 @@
 
 #include "CButtonST.h"
 #include "CDPanel.h"
+#include "CPage.h"
 #include "CPanel.h"
+#include "CPortOwner.h"
 #include "CResourceModule.h"
 #include "CServoListCtrl.h"
 #include "CVornakDlg.h"
@@ -157,9 +160,9 @@ private slots:
         dlg.AddServo(7);
         dlg.AddServo(9);
         QCOMPARE(dlg.Ctl<QLabel>(1019)->text(), QStringLiteral("Found:2 devices"));
-        QCOMPARE(dlg.SelectedServoId(), uint8_t(0));
+        QCOMPARE(dlg.ServoList().SelectedId(), uint8_t(0));
         shell.ClickRow(1);
-        QCOMPARE(dlg.SelectedServoId(), uint8_t(9));
+        QCOMPARE(dlg.ServoList().SelectedId(), uint8_t(9));
         for (int page : {CVornakDlg::kControl, CVornakDlg::kCurve, CVornakDlg::kLimit,
                          CVornakDlg::kDownload, CVornakDlg::kVersion})
             QCOMPARE(dlg.PageWidget(page)->ServoId(), uint8_t(9));
@@ -176,10 +179,10 @@ private slots:
         dlg.AddServo(4);
         shell.ClickRow(0);
         ModalCatcher catcher;
-        QCOMPARE(dlg.RenameSelectedServo(3), 0);  // its own entry matches
-        QCOMPARE(dlg.RenameSelectedServo(4), 0);
+        QVERIFY(!dlg.ServoList().RenameSelected(3));  // its own entry matches
+        QVERIFY(!dlg.ServoList().RenameSelected(4));
         QCOMPARE(catcher.Texts(), QStringList(2, QStringLiteral("The device of this ID exists")));
-        QCOMPARE(dlg.RenameSelectedServo(12), 1);
+        QVERIFY(dlg.ServoList().RenameSelected(12));
         QCOMPARE(dlg.ServoList().Ids(), (std::vector<uint8_t>{12, 4}));
     }
 
@@ -190,16 +193,16 @@ private slots:
         shell.ClickRow(0);
         shell.Press(1010);
         QVERIFY(dlg.Command().IsOpen());
-        dlg.ChangeSelectedServoBaud(115200);
+        dlg.ServoList().RerateSelected(115200);  // once what was sent is on the line
+        QTRY_COMPARE(shell.peer.Pty().LineSpeed(), 115200u);
         QVERIFY(dlg.Command().IsOpen());
-        QCOMPARE(shell.peer.Pty().LineSpeed(), 115200u);
         QCOMPARE(dlg.Ctl<QComboBox>(1036)->currentText(), QStringLiteral("115200"));
         QCOMPARE(dlg.Ctl<QTableWidget>(1008)->item(0, 1)->text(), QStringLiteral("115200"));
 
         ModalCatcher catcher;  // a rate the port refuses: said, and the port shown closed
-        dlg.ChangeSelectedServoBaud(0);
-        QVERIFY(!dlg.Command().IsOpen());
+        dlg.ServoList().RerateSelected(0);
         QTRY_COMPARE(catcher.Texts().size(), qsizetype(1));
+        QVERIFY(!dlg.Command().IsOpen());
         QVERIFY(catcher.Texts()[0].startsWith(QStringLiteral("Failed to open serial port at 0 baud")));
         QCOMPARE(dlg.Ctl<QPushButton>(1010)->text(), QStringLiteral("Open"));
     }
@@ -208,10 +211,15 @@ private slots:
         Shell shell;
         auto& dlg = shell.dlg;
         shell.Press(1010);
-        dlg.SyncWrite(512, -100);  // empty list: nothing
+        CPage* control = dlg.PageWidget(CVornakDlg::kControl);
+        for (auto [id, value] : {std::pair{1053, 512}, std::pair{1037, 100}}) {
+            const QSignalBlocker quiet(control->Ctl<QSlider>(id));  // nothing sent for the sliders
+            control->Ctl<QSlider>(id)->setValue(value);
+        }
+        QTest::mouseClick(control->Ctl<QPushButton>(1055), Qt::LeftButton);  // empty list: nothing
         dlg.AddServo(1);
         dlg.AddServo(2);
-        dlg.SyncWrite(512, -100);
+        QTest::mouseClick(control->Ctl<QPushButton>(1055), Qt::LeftButton);
         std::vector<uint8_t> expected{0xFF, 0xFF, 0xFE, 0x0E, 0x83, 0x1E, 0x04, 0x01, 0x00, 0x02, 0x64,
                                       0x00, 0x02, 0x00, 0x02, 0x64, 0x00, 0x7F};
         QCOMPARE(shell.peer.Read(expected.size() + 1, 500), expected);
@@ -246,7 +254,7 @@ private slots:
         shell.peer.Write(ServoPacket::Build(5, 0, {}));
         QTest::qWait(200);
         QCOMPARE(dlg.ServoList().Count(), 0);
-        dlg.Command().SetReceiver(&dlg);
+        dlg.Port().BeginSearch(&dlg.Search());
         shell.peer.Write(ServoPacket::Build(5, 0, {}));
         QTRY_COMPARE(dlg.ServoList().Count(), 1);
     }

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "RegisterTable.h"
 #include "ServoReplies.h"
 
 namespace {
@@ -31,6 +32,22 @@ TEST(ServoRepliesTest, EachWindowHasOneReplyPerLenAndEveryWindowAgreesOnAReplysL
             EXPECT_LE(route.len, CReplyAssembler::kMaxLen);
         }
     }
+}
+
+// The register table window reads the whole table beside a page: its plan covers every byte, in
+// READs whose answers no page and not the search can take for their own (nor it theirs).
+TEST(ServoRepliesTest, TheRegisterTablesReadsNeverHaveAWindowsAnswerSize) {
+    std::set<int> taken;
+    for (std::span<const Route> table : kReceivers)
+        for (const Route& route : table) taken.insert(route.len);
+    int next = 0;
+    for (const RegisterTable::Read& read : RegisterTable::kTablePlan) {
+        EXPECT_EQ(read.address, next);
+        EXPECT_FALSE(taken.count(read.count + 2)) << "READ " << read.address << " " << read.count;
+        EXPECT_LE(read.count + 2, CReplyAssembler::kMaxLen);
+        next = read.address + read.count;
+    }
+    EXPECT_EQ(next, RegisterTable::kEnd);
 }
 
 struct StatusCase {

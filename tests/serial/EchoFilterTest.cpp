@@ -105,8 +105,10 @@ Bytes Play(CEchoFilter& filter, const std::vector<Step>& steps, uint32_t baud) {
 
 }  // namespace
 
-// At 1 Mbit/s a block's echo is overdue 50 ms (and its few microseconds of line time) after it
+// At 1 Mbit/s a block's echo is overdue kA ms (and its few microseconds of line time) after it
 // went out, if the reader then finds nothing to read.
+constexpr double kA = CEchoFilter::kAllowance.count();
+
 TEST(EchoFilterTest, OnlyEchoesAreRemovedAndAnswersGoOnOnce) {
     std::vector<Case> cases = {
         {"echoing line: an unambiguous first block decides; answers go on however reads split them",
@@ -114,7 +116,7 @@ TEST(EchoFilterTest, OnlyEchoesAreRemovedAndAnswersGoOnOnce) {
           Write(Ping(1), 10), GetEach(Cat({Ping(1), Status(1, 0)}), 11),
           Write(Ping(2), 20), Get(Ping(2), 21), Idle(200)},
          Cat({Answer8(1), Status(1, 0)}), Line::kEchoes},
-        {"quiet line: pings answered with their own bytes (voltage error) go on once a ping is not",
+        {"quiet line: pings answered with their own bytes (voltage error) go on once a servo answers otherwise",
          {Write(Ping(0), 0), Get(Status(0, 1), 1), Write(Ping(1), 10), Get(Status(1, 1), 11),
           Write(Ping(2), 20), Get(Status(2, 1), 21), Write(Ping(3), 30), Get(Status(3, 1), 31),
           Write(Ping(4), 40), Get(Status(4, 1), 41),
@@ -139,45 +141,47 @@ TEST(EchoFilterTest, OnlyEchoesAreRemovedAndAnswersGoOnOnce) {
           Idle(200)},
          Cat({Answer8(1), Answer8(2), Status(1, 0), Status(2, 0)}), Line::kEchoes},
         {"a reader held up long past the deadline finds the echo waiting: no time-out, not quiet",
-         {Write(Ping(1), 0), Idle(40), Get(Cat({Ping(1), Status(1, 0)}), 500),
-          Write(Ping(2), 510), Get(Ping(2), 511),
-          Write(Read(2, 36, 8), 520), Get(Cat({Read(2, 36, 8), Answer8(2)}), 700), Idle(800)},
+         {Write(Ping(1), 0), Idle(kA - 10), Get(Cat({Ping(1), Status(1, 0)}), 2 * kA),
+          Write(Ping(2), 2 * kA + 10), Get(Ping(2), 2 * kA + 11),
+          Write(Read(2, 36, 8), 2 * kA + 20), Get(Cat({Read(2, 36, 8), Answer8(2)}), 2 * kA + 30), Idle(4 * kA)},
          Cat({Status(1, 0), Answer8(2)}), Line::kEchoes},
-        {"quiet line: an unambiguous first block (READ 36,8) decides by time alone",
-         {Write(Read(1, 36, 8), 0), Get(Answer8(1), 2), Idle(50), Idle(51),
-          Write(Ping(1), 60), Get(Status(1, 1), 61)},
+        {"quiet line: a servo's answer before its block's echo decides at once",
+         {Write(Read(1, 36, 8), 0), Get(Answer8(1), 2), Write(Ping(1), 10), Get(Status(1, 1), 11)},
          Cat({Answer8(1), Ping(1)}), Line::kQuiet},
         {"quiet line: a ping repeated to a servo that answers with its bytes is no echo and answer",
          {Write(Ping(1), 0), Get(Status(1, 1), 1), Write(Ping(1), 10), Get(Status(1, 1), 11),
-          Write(Ping(2), 20), Idle(80)},
+          Write(Ping(2), 20), Idle(30 + kA)},
          Cat({Ping(1), Ping(1)}), Line::kQuiet},
         {"an echo that fails to come twice in a row makes the line quiet again; once, or a stray "
          "byte, does not",
          {Write(Read(1, 36, 8), 0), Get(Cat({Read(1, 36, 8), Answer8(1)}), 1),
           Write(Ping(1), 10), Get({0x55}, 11), Get(Ping(1), 12),
-          Write(Ping(2), 20), Get(Status(2, 0), 21), Idle(80),  // missing once
-          Write(Ping(3), 90), Get(Cat({Ping(3), Status(3, 0)}), 91),
-          Write(Ping(4), 100), Idle(160),  // once again
-          Write(Ping(5), 170), Get(Ping(5), 171),
-          Write(Ping(6), 180), Idle(240), Write(Ping(7), 250), Idle(310),  // twice in a row
-          Write(Ping(8), 320), Get(Status(8, 1), 321)},
+          Write(Ping(2), 20), Get(Status(2, 0), 21), Idle(30 + kA),  // missing once
+          Write(Ping(3), 40 + kA), Get(Cat({Ping(3), Status(3, 0)}), 41 + kA),
+          Write(Ping(4), 50 + kA), Idle(60 + 2 * kA),  // once again
+          Write(Ping(5), 70 + 2 * kA), Get(Ping(5), 71 + 2 * kA),
+          Write(Ping(6), 80 + 2 * kA), Idle(90 + 3 * kA), Write(Ping(7), 100 + 3 * kA),
+          Idle(110 + 4 * kA),  // twice in a row
+          Write(Ping(8), 120 + 4 * kA), Get(Status(8, 1), 121 + 4 * kA)},
          Cat({Answer8(1), {0x55}, Status(2, 0), Status(3, 0), Ping(8)}), Line::kQuiet},
         {"a beginning like the request that goes no further is handed on, not held for ever",
-         {Write(Read(1, 36, 8), 0), Get({0xFF, 0xFF, 0x01}, 1), Idle(100)},
+         {Write(Read(1, 36, 8), 0), Get({0xFF, 0xFF, 0x01}, 1), Idle(2 * kA)},
          {0xFF, 0xFF, 0x01}, Line::kQuiet},
         {"a writer held up between telling the filter and writing: the wait starts at the write",
-         {Tell(Read(1, 36, 8)), Idle(100), Sent(8, 100), Get(Cat({Read(1, 36, 8), Answer8(1)}), 101), Idle(300)},
+         {Tell(Read(1, 36, 8)), Idle(kA + 50), Sent(8, kA + 50), Get(Cat({Read(1, 36, 8), Answer8(1)}), kA + 51),
+          Idle(3 * kA)},
          Answer8(1), Line::kEchoes},
         {"a block cut short by a failed write: only what went out comes back",
          {Tell(Read(1, 36, 8)), Sent(3, 0), Get({0xFF, 0xFF, 0x01}, 1), Idle(200)}, {}, Line::kEchoes},
     };
 
-    // An XMODEM block at 9600 bit/s is on the line for 139 ms: its echo is not overdue at 150 ms.
+    // An XMODEM block at 9600 bit/s is on the line for 139 ms: its echo is not overdue just before
+    // the allowance and its line time have passed.
     Bytes xmodem{0x01, 0x01, 0xFE};
     for (int i = 0; i < 128; ++i) xmodem.push_back(static_cast<uint8_t>(i));
     xmodem.insert(xmodem.end(), {0x12, 0x34});
     cases.push_back({"a block's own line time counts at a low rate",
-                     {Write(xmodem, 0), Idle(150), Get(xmodem, 160), Idle(400)}, {}, Line::kEchoes, 9600});
+                     {Write(xmodem, 0), Idle(kA + 130), Get(xmodem, kA + 135), Idle(3 * kA)}, {}, Line::kEchoes, 9600});
 
     // Twenty pings written at once at 9600 bit/s leave one per 6.25 ms: the last echo begins
     // after 119 ms, and the reader finds nothing between echoes.

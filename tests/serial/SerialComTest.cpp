@@ -406,10 +406,10 @@ class SerialEchoTest : public SerialComTest, public ::testing::WithParamInterfac
 // lets echoes wait past their deadlines: the reader finds them waiting and the line still counts
 // as echoing.
 //
-// An echo counts as missing 50 ms after its block's line time. The pseudo-terminal ignores the
-// rate, but at 1200 bit/s the filter counts 50 ms of line time per ping (the pings queue behind
-// each other), so the adapter thread here, on a loaded machine, may be starved for about 100 ms
-// beyond its latency timer before the first echo would be taken for missing, longer for later ones.
+// An echo counts as missing CEchoFilter::kAllowance after its block's line time. The
+// pseudo-terminal ignores the rate, but at 1200 bit/s the filter counts 50 ms of line time per ping
+// (the pings queue behind each other), so the adapter thread here, on a loaded machine, may be
+// starved for longer still beyond its latency timer before an echo would be taken for missing.
 TEST_P(SerialEchoTest, TheReceiverGetsEveryAnswerOnceAndNoEcho) {
     const BusCase& bus = GetParam();
     ServoBus servos(peer, bus.echoes, bus.latencyMs, {0, 1, 2, 3, 4}, {6});

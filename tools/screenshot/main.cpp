@@ -53,7 +53,7 @@ void GoLive(CVornakDlg& dialog) {
     QMetaObject::invokeMethod(dialog.Ctl<QPushButton>(1011), "click");      // stop: first entry selected
     dialog.SwitchPage(CVornakDlg::kControl);
     auto* page = static_cast<CDControl*>(dialog.PageWidget(CVornakDlg::kControl));
-    page->SelectServo(dialog.SelectedServoId());
+    page->SelectServo(dialog.ServoList().Selected().value_or(0));
     page->Ctl<QSlider>(1037)->setValue(300);
     page->Ctl<QSlider>(1053)->setValue(900);
     Run(450);  // on its way

@@ -4,7 +4,7 @@
 #include <QTimer>
 
 #include "BootLoader.h"
-#include "CPortControl.h"
+#include "CPortOwner.h"
 #include "CServoCmd.h"
 #include "ServoPacket.h"
 #include "TextPairs.h"
@@ -18,12 +18,12 @@ constexpr auto kTakenLimit = BootLoader::kTakenLimit;
 
 }  // namespace
 
-CBootLoaderRestart::CBootLoaderRestart(CServoCmd& cmd, CPortControl& port, QObject* parent)
+CBootLoaderRestart::CBootLoaderRestart(CServoCmd& cmd, CPortOwner& port, QObject* parent)
     : QObject(parent), m_cmd(cmd), m_port(port) {}
 
 void CBootLoaderRestart::ClosePort() {
     if (m_cmd.IsOpen()) m_port.SetButton(TextPairs::kOpen);
-    m_port.CloseIfOpen();
+    m_port.Close();
 }
 
 bool CBootLoaderRestart::OpenAt(int rate) {
@@ -38,6 +38,7 @@ void CBootLoaderRestart::Start(uint8_t id, int rate, std::function<void()> finis
     auto end = [finished] {
         if (finished) finished();
     };
+    m_port.Supersede();
     ClosePort();
     if (!OpenAt(rate)) return end();
     m_port.ShowRate(1000000);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-class CPortControl;
+class CPortOwner;
 class CServoCmd;
 
 // Restarts a servo into its boot loader: opens the port at the servo's rate, sends the boot packet
@@ -17,7 +17,7 @@ class CServoCmd;
 class CBootLoaderRestart : public QObject {
 public:
     // The port control's rate box shows the rate the port is open at.
-    CBootLoaderRestart(CServoCmd& cmd, CPortControl& port, QObject* parent);
+    CBootLoaderRestart(CServoCmd& cmd, CPortOwner& port, QObject* parent);
 
     void Start(uint8_t id, int rate, std::function<void()> finished);
 
@@ -26,5 +26,5 @@ private:
     bool OpenAt(int rate);
 
     CServoCmd& m_cmd;
-    CPortControl& m_port;
+    CPortOwner& m_port;
 };

@@ -11,6 +11,7 @@
 #include "CDLimit.h"
 #include "CDPanel.h"
 #include "CDVersion.h"
+#include "CPortOwner.h"
 #include "CServoCmd.h"
 
 namespace {
@@ -20,8 +21,8 @@ constexpr int kNumbers[] = {CPageSet::kControl, CPageSet::kDemo,     CPageSet::k
 
 }  // namespace
 
-CPageSet::CPageSet(QWidget* window, CServoCmd& cmd, IServoListOwner& listOwner, IFirmwareHost& firmwareHost)
-    : m_window(window), m_cmd(cmd), m_listOwner(listOwner), m_firmwareHost(firmwareHost) {}
+CPageSet::CPageSet(QWidget* window, CServoCmd& cmd, CPortOwner& port, IServoList& list, IFirmwareHost& firmwareHost)
+    : m_window(window), m_cmd(cmd), m_port(port), m_list(list), m_firmwareHost(firmwareHost) {}
 
 CPageSet::~CPageSet() {
     for (CPage*& page : m_pages) delete std::exchange(page, nullptr);
@@ -32,7 +33,7 @@ CPage* CPageSet::Build(int number) {
     switch (number) {
         case kControl: {
             auto* control = new CDControl(m_window);
-            control->SetServoListOwner(&m_listOwner);
+            control->SetServoList(&m_list);
             page = control;
             break;
         }
@@ -66,13 +67,22 @@ CPage* CPageSet::Built(int number) const {
 
 void CPageSet::Switch(int number) {
     if (std::find(std::begin(kNumbers), std::end(kNumbers), number) == std::end(kNumbers)) return;
-    m_cmd.SetReceiver(nullptr);
+    m_port.SetPageReceiver(nullptr);
     for (int other : kNumbers)
         if (CPage* page = Built(other); page && other != number) page->hide();
     CPage* shown = Page(number);
     m_current = number;
-    m_cmd.SetReceiver(shown->Receiver());
+    m_port.SetPageReceiver(shown->Receiver());
     shown->show();
+}
+
+void CPageSet::FinishAll() {
+    for (int number : kNumbers)
+        if (CPage* page = Built(number)) page->FinishNow();
+}
+
+void CPageSet::SetShownVisible(bool visible) {
+    if (CPage* page = Built(m_current)) page->setVisible(visible);
 }
 
 void CPageSet::SelectServo(uint8_t id) {

@@ -4,12 +4,14 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTableWidget>
 
+#include "CPortOwner.h"
 #include "TextPairs.h"
 
-CServoListCtrl::CServoListCtrl(QTableWidget* table, QLabel* countText)
-    : QObject(table), m_table(table), m_countText(countText), m_viewport(table->viewport()) {
+CServoListCtrl::CServoListCtrl(QTableWidget* table, QLabel* countText, CPortOwner& port)
+    : QObject(table), m_table(table), m_countText(countText), m_port(port), m_viewport(table->viewport()) {
     m_table->setColumnCount(2);
     m_table->setHorizontalHeaderLabels({QStringLiteral("ID"), QStringLiteral("Baud")});
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -93,6 +95,28 @@ std::vector<uint8_t> CServoListCtrl::Ids() const {
     std::vector<uint8_t> ids;
     for (const auto& [id, rate] : Entries()) ids.push_back(id);
     return ids;
+}
+
+bool CServoListCtrl::RenameSelected(uint8_t id) {
+    if (Contains(id)) {
+        QWidget* window = m_table->window();
+        QMessageBox::warning(window, window->windowTitle(), QStringLiteral("The device of this ID exists"));
+        return false;
+    }
+    SetSelectedId(id);
+    return true;
+}
+
+void CServoListCtrl::RerateSelected(int rate) {
+    SetSelectedBaud(rate);
+    m_port.FollowServoTo(rate);
+}
+
+void CServoListCtrl::SelectedMoved(uint8_t id, int rate) {
+    SetSelectedBaud(rate);
+    if (SelectedId() == id) return;
+    SetSelectedId(id);
+    emit SelectedServoMoved();
 }
 
 std::vector<std::pair<uint8_t, int>> CServoListCtrl::Entries() const {

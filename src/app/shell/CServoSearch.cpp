@@ -1,13 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CServoSearch.h"
 
+#include "CPortOwner.h"
 #include "CServoCmd.h"
 #include "CUiInvoker.h"
 #include "QuickScan.h"
 #include "ServoPacket.h"
+#include "ServoReplies.h"
 
-CServoSearch::CServoSearch(CServoCmd& cmd, Host& host, CUiInvoker& ui)
-    : m_cmd(cmd), m_host(host), m_ui(ui), m_sender(&cmd), m_worker(ui) {}
+CServoSearch::CServoSearch(CServoCmd& cmd, CPortOwner& port, Host& host, CUiInvoker& ui)
+    : m_cmd(cmd), m_port(port), m_host(host), m_ui(ui), m_sender(&cmd), m_worker(ui) {
+    // An answer is handed over while the port's session it arrived in is open: it is listed with
+    // that session's rate (the search names the next rate before it closes the port).
+    ServoReplies::Bind<ServoReplies::kSearch, ServoReplies::Reply::Ping>(m_assembler, [this](const CReplyAssembler::Body& body) {
+        if (!Stopped()) m_host.ServoFound(body[0], static_cast<int>(m_cmd.BaudRate()));
+    });
+}
+
+CServoSearch::~CServoSearch() {
+    Cancel();
+    m_cmd.RemoveListener(&m_heard);
+}
 
 void CServoSearch::Cancel() {
     m_heard.Interrupt();
@@ -20,20 +33,21 @@ void CServoSearch::Stop() {
     m_sender.Drop();
 }
 
-void CServoSearch::StartQuick(PortOpener openPort) {
+void CServoSearch::StartQuick() {
     Cancel();
     m_stop.store(0);
     m_heard.Resume();
-    m_worker.Start([this, openPort = std::move(openPort), run = ++m_run] { QuickSearch(openPort, run); });
+    m_cmd.AddListener(&m_heard);  // its answers never wait for the UI thread
+    m_worker.Start([this, run = ++m_run] { QuickSearch(run); });
 }
 
-void CServoSearch::Start(bool allRates, bool singleNode, PortOpener openPort) {
+void CServoSearch::Start(bool allRates, bool singleNode) {
     Cancel();
     m_stop.store(0);
     ++m_run;
-    m_worker.Start([this, allRates, singleNode, openPort = std::move(openPort)] {
+    m_worker.Start([this, allRates, singleNode] {
         if (allRates)
-            AllRatesSearch(singleNode, openPort);
+            AllRatesSearch(singleNode);
         else
             FixedRateSearch(singleNode);
     });
@@ -73,25 +87,19 @@ void CServoSearch::FixedRateSearch(bool singleNode) {
     Progress(QStringLiteral("Scan finished"));
 }
 
-bool CServoSearch::Reopen(int rate, const PortOpener& openPort) {
-    if (m_cmd.IsOpen()) {
-        m_cmd.Close();
-        Ui([this] { m_host.SetLamp(false); });
-    }
-    m_cmd.SetBaudRate(static_cast<uint32_t>(rate));
+bool CServoSearch::Reopen(int rate) {
+    m_port.Close();
     if (Cancelled()) return false;
-    if (!openPort()) {
+    if (!m_port.Open(rate)) {
         const QString reason = QString::fromStdString(m_cmd.LastError());
-        m_cmd.Close();
         Progress(QStringLiteral("Failed to open the port at %1 baud: %2").arg(rate).arg(reason));
         Ui([this] { m_host.SetPortButton(TextPairs::kOpen); });
         return false;
     }
-    Ui([this] { m_host.SetLamp(true); });
     return true;
 }
 
-void CServoSearch::AllRatesSearch(bool singleNode, const PortOpener& openPort) {
+void CServoSearch::AllRatesSearch(bool singleNode) {
     for (int rate : kRates) {
         Pause(SearchPacing::kBeforeRateMs);
         if (Cancelled()) return;
@@ -104,35 +112,36 @@ void CServoSearch::AllRatesSearch(bool singleNode, const PortOpener& openPort) {
             Pause(SearchPacing::kBeforeCloseMs);
             if (Cancelled()) return;
         }
-        if (!Reopen(rate, openPort)) return;
+        if (!Reopen(rate)) return;
         Pause(kWriterStartMs);
         if (Cancelled()) return;
         PingAll(singleNode);
     }
 
     Pause(SearchPacing::kAfterLastRateMs);
-    Finish(openPort);
+    Finish();
 }
 
-void CServoSearch::QuickSearch(const PortOpener& openPort, int run) {
+void CServoSearch::QuickSearch(int run) {
     // The quick scan holds the port alone: its pings go as fast as the line takes them.
     m_cmd.SetPaced(false);
-    const bool finish = QuickScanEveryRate(openPort);
+    const bool finish = QuickScanEveryRate();
     m_sender.Drop();
     m_cmd.SetPaced(true);
-    if (finish) Finish(openPort);
+    m_cmd.RemoveListener(&m_heard);
+    if (finish) Finish();
     // Not for a run that a newer one has replaced by the time this arrives.
     if (!Cancelled()) m_ui.Post([this, run] { if (run == m_run) m_host.QuickScanFinished(); });
 }
 
-bool CServoSearch::QuickScanEveryRate(const PortOpener& openPort) {
+bool CServoSearch::QuickScanEveryRate() {
     QuickScan::Line line{m_cmd, m_sender, m_heard};
     for (int rate : kRates) {
         if (Stopped() || Cancelled()) break;
         m_currentBaud.store(rate);
         Progress(QStringLiteral("Quick scan at %1 baud").arg(rate));
         Ui([this, rate] { m_host.SetBaudBoxText(rate); });
-        if (!Reopen(rate, openPort)) return false;
+        if (!Reopen(rate)) return false;
         const bool listened = QuickScan::ScanRate(line, static_cast<uint32_t>(rate), {}, [&](const QuickScan::Found& servo) {
             Ui([this, &servo] { m_host.ServoFound(servo.id, static_cast<int>(servo.rate)); });
             if (servo.duplicate)
@@ -144,25 +153,21 @@ bool CServoSearch::QuickScanEveryRate(const PortOpener& openPort) {
     return true;
 }
 
-void CServoSearch::Finish(const PortOpener& openPort) {
+void CServoSearch::Finish() {
     if (Cancelled()) return;
     int rate = 0;
     Ui([this, &rate] { rate = m_host.LastListedBaud(); });
     if (rate == 0) rate = 1000000;
     if (m_cmd.IsOpen()) {
-        m_cmd.Close();
-        Ui([this] { m_host.SetLamp(false); });
+        m_port.Close();
         Pause(100);
     }
     if (Cancelled()) return;
-    m_cmd.SetBaudRate(static_cast<uint32_t>(rate));
-    if (!openPort()) {
-        m_cmd.Close();
+    if (!m_port.Open(rate)) {
         Ui([this] { m_host.SetPortButton(TextPairs::kOpen); });
         return;
     }
     Ui([this, rate] {
-        m_host.SetLamp(true);
         m_host.SetPortButton(TextPairs::kClose);
         m_host.SetBaudBoxText(rate);
     });

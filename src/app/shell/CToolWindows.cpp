@@ -8,7 +8,7 @@
 #include "CIdAssignDialog.h"
 #include "CMonitorWindow.h"
 #include "CRegisterWindow.h"
-#include "IToolHost.h"
+#include "IServoList.h"
 
 namespace {
 
@@ -22,9 +22,9 @@ W* Raise(W* shown) {
 
 }  // namespace
 
-CToolWindows::CToolWindows(CServoCmd& cmd, IToolHost& host, QWidget* window, QWidget* list,
+CToolWindows::CToolWindows(CServoCmd& cmd, IServoList& servos, IPortOwner& port, QWidget* window, QWidget* list,
                            QMenu* menu)
-    : m_cmd(cmd), m_host(host), m_window(window) {
+    : m_cmd(cmd), m_servos(servos), m_port(port), m_window(window) {
     QAction* monitor =
         window->addAction(QStringLiteral("Packet monitor"), QKeySequence(Qt::CTRL | Qt::Key_M),
                           window, [this] { OpenMonitor(); });
@@ -57,17 +57,17 @@ CMonitorWindow* CToolWindows::OpenMonitor() {
 
 CRegisterWindow* CToolWindows::OpenRegisters() {
     if (!m_registers) {
-        m_registers = new CRegisterWindow(m_cmd, m_host, m_window);
+        m_registers = new CRegisterWindow(m_cmd, m_servos, m_port, m_window);
         m_registers->setAttribute(Qt::WA_DeleteOnClose);
         m_registers->SetLineFree(m_lineFree);
     }
-    m_registers->SetServo(m_host.SelectedServo());
+    m_registers->SetServo(m_servos.Selected());
     return Raise(m_registers.data());
 }
 
 CIdAssignDialog* CToolWindows::OpenIdAssign() {
     if (!m_idAssign) {
-        m_idAssign = new CIdAssignDialog(m_cmd, m_host, m_window);
+        m_idAssign = new CIdAssignDialog(m_cmd, m_servos, m_port, m_window);
         m_idAssign->setAttribute(Qt::WA_DeleteOnClose);
         m_idAssign->setModal(true);
     }
@@ -76,7 +76,7 @@ CIdAssignDialog* CToolWindows::OpenIdAssign() {
 }
 
 void CToolWindows::SelectionChanged() {
-    if (m_registers) m_registers->SetServo(m_host.SelectedServo());
+    if (m_registers) m_registers->SetServo(m_servos.Selected());
 }
 
 void CToolWindows::SetLineFree(bool free) {

@@ -7,7 +7,8 @@ class CIdAssignDialog;
 class CMonitorWindow;
 class CRegisterWindow;
 class CServoCmd;
-class IToolHost;
+class IPortOwner;
+class IServoList;
 class QAction;
 class QMenu;
 class QWidget;
@@ -22,7 +23,7 @@ class CToolWindows {
 public:
     // window: the main window (the windows' parent, the keys' scope); list: the servo list's
     // widget, whose context menu takes the actions; menu: the drag strip's menu.
-    CToolWindows(CServoCmd& cmd, IToolHost& host, QWidget* window, QWidget* list, QMenu* menu);
+    CToolWindows(CServoCmd& cmd, IServoList& servos, IPortOwner& port, QWidget* window, QWidget* list, QMenu* menu);
     // Deletes the open windows: what they run stops, their packets are dropped.
     ~CToolWindows();
     CToolWindows(const CToolWindows&) = delete;
@@ -41,7 +42,8 @@ public:
 
 private:
     CServoCmd& m_cmd;
-    IToolHost& m_host;
+    IServoList& m_servos;
+    IPortOwner& m_port;
     QWidget* m_window;
     QAction* m_assignIds = nullptr;
     bool m_lineFree = true;

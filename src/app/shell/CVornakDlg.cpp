@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -16,16 +15,13 @@
 
 #include "CBootLoaderRestart.h"
 #include "CButtonST.h"
-#include "CDLimit.h"
 #include "CFirmwareSettings.h"
-#include "CPageSet.h"
+#include "CPage.h"
+#include "CPortOwner.h"
 #include "CReceiveBridge.h"
 #include "CResourceModule.h"
-#include "CPortControl.h"
 #include "CServoListCtrl.h"
 #include "CToolWindows.h"
-#include "ServoReplies.h"
-#include "SyncWrite.h"
 #include "TextPairs.h"
 
 using TextPairs::Matches;
@@ -52,13 +48,9 @@ constexpr int kPageButtons[] = {1012, 1013, 1014, 1015, 1016, 1018, 1020};
 
 }  // namespace
 
-CVornakDlg::CVornakDlg(QWidget* parent) : CPictureWindow(parent), m_search(m_cmd, *this, m_ui) {
+CVornakDlg::CVornakDlg(QWidget* parent) : CPictureWindow(parent) {
     const auto& module = CResourceModule::Current();
     m_bridge = std::make_unique<CReceiveBridge>(m_cmd);
-    ServoReplies::Bind<ServoReplies::kSearch, ServoReplies::Reply::Ping>(m_assembler, [this](const CReplyAssembler::Body& body) {
-        if (!m_search.Stopped()) AddServo(body[0]);
-    });
-
     if (QWidget* form = module.LoadTemplate(kTemplate, this)) {
         form->move(0, 0);
         setFixedSize(form->size());
@@ -67,42 +59,52 @@ CVornakDlg::CVornakDlg(QWidget* parent) : CPictureWindow(parent), m_search(m_cmd
     m_c = FindControls();
     setAccessibleName(QStringLiteral("Vornak"));
     setWindowIcon(QIcon(module.LoadIcon(kAppIcon)));
-    m_pages = std::make_unique<CPageSet>(this, m_cmd, *this, *this);
+    m_port = std::make_unique<CPortOwner>(m_cmd, m_c.portBox, m_c.portButton, m_c.lamp, m_c.rateBox);
+    m_list = new CServoListCtrl(m_c.list, m_c.foundText, *m_port);
+    CServoSearch::Host& searchHost = *this;
+    m_search = std::make_unique<CServoSearch>(m_cmd, *m_port, searchHost, m_ui);
+    m_pages = std::make_unique<CPageSet>(this, m_cmd, *m_port, *m_list, *this);
     m_pages->Switch(kControl);  // only the Control page is built at start
     m_c.singleNode->setChecked(true);
     m_c.rateBox->setCurrentIndex(0);
-    m_port = std::make_unique<CPortControl>(m_cmd, m_c.portBox, m_c.portButton, m_c.lamp, m_c.rateBox);
     m_restart = new CBootLoaderRestart(m_cmd, *m_port, this);
     LoadPicture(kPicture);
     SetUpButtons();
-    m_list = new CServoListCtrl(m_c.list, m_c.foundText);
     m_c.progress->setUniformItemSizes(true);  // thousands of lines stay cheap to add
-    connect(m_list, &CServoListCtrl::Clicked, this, &CVornakDlg::OnListClick);
+    connect(m_list, &CServoListCtrl::Clicked, this, [this] {
+        if (m_list->HasSelection()) OnSelectionChanged();
+    });
+    connect(m_list, &CServoListCtrl::SelectedServoMoved, this, &CVornakDlg::OnSelectionChanged);
+    // Settings being written: what would cut them short waits.
+    connect(m_port.get(), &CPortOwner::HeldChanged, this, [this](bool held) {
+        LockLine(held);
+        m_c.list->setEnabled(!held);
+    });
     // Every ID at every rate with the quick scan's timing, into the same list; the Search button
     // keeps the search's own pacing. Disabled while a search runs and during an upload.
     m_quickScan = m_c.list->addAction(QStringLiteral("Quick scan (all rates)"),
                                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), this,
                                       [this] { StartSearch(true); });
     m_c.list->setContextMenuPolicy(Qt::ActionsContextMenu);
-    IToolHost& host = *this;
-    m_tools = std::make_unique<CToolWindows>(m_cmd, host, this, m_c.list, SystemMenu());
-    m_firmwareSettings = std::make_unique<CFirmwareSettings>(m_cmd, host, this);
+    m_tools = std::make_unique<CToolWindows>(m_cmd, *m_list, *m_port, this, m_c.list, SystemMenu());
+    m_firmwareSettings = std::make_unique<CFirmwareSettings>(m_cmd, *m_port, this);
 }
 
 CVornakDlg::~CVornakDlg() {
     // The tool windows and the settings work tap, listen to or ask on the port.
     m_tools.reset();
     m_firmwareSettings.reset();
-    m_search.Cancel();
+    m_search->Cancel();
     // What the shown page runs stops as when another page is shown, and its last packets (a demo's
     // stop, the rest of a Limit page's apply, sent at once) still reach the line before the port closes.
-    if (CPage* page = m_pages->Built(m_pages->Current()); page && !page->isHidden()) page->hide();
-    if (auto* limit = static_cast<CDLimit*>(m_pages->Built(kLimit))) limit->FinishApply();
+    m_pages->SetShownVisible(false);
+    m_pages->FinishAll();
     m_cmd.WaitUntilTaken(kLastPacketsWait);
     m_cmd.SetReceiver(nullptr);
     m_bridge.reset();  // closes the port: no byte reaches a page from here on
     // The pages go before the command object they use (an upload task stops with its page).
     m_pages.reset();
+    m_search.reset();
 }
 
 CVornakDlg::Controls CVornakDlg::FindControls() const {
@@ -138,40 +140,14 @@ void CVornakDlg::OnClear() {
     m_tools->SelectionChanged();
 }
 
-void CVornakDlg::OnListClick() {
-    if (!m_list->HasSelection()) return;
-    m_pages->SelectServo(m_list->SelectedId());
+void CVornakDlg::OnSelectionChanged() {
+    if (const auto id = m_list->Selected()) m_pages->SelectServo(*id);
     m_tools->SelectionChanged();
-}
-
-uint8_t CVornakDlg::SelectedServoId() const { return m_list->SelectedId(); }
-
-int CVornakDlg::RenameSelectedServo(uint8_t newId) {
-    if (m_list->Contains(newId)) {
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("The device of this ID exists"));
-        return 0;
-    }
-    m_list->SetSelectedId(newId);
-    return 1;
-}
-
-void CVornakDlg::ChangeSelectedServoBaud(int rate) {
-    m_list->SetSelectedBaud(rate);
-    if (m_port->Reopen(rate)) return;
-    m_port->SetButton(TextPairs::kOpen);
-    m_port->ShowOpenFailure(QStringLiteral("Failed to open serial port at %1 baud").arg(rate));
-}
-
-void CVornakDlg::SyncWrite(int position, int speed) {
-    for (const auto& packet : ::SyncWrite::Build(m_list->Ids(), position, speed))
-        m_cmd.QueueBlock(static_cast<int>(packet.size()), packet.data());
 }
 
 // An answer is handed over while the port's session it arrived in is open: it is listed with that
 // session's rate (the search names the next rate before it closes the port).
-void CVornakDlg::AddServo(int id) { ListServo(id, static_cast<int>(m_cmd.BaudRate())); }
-
-void CVornakDlg::ListServo(int id, int rate) { m_list->Add(id, rate); }
+void CVornakDlg::AddServo(int id) { m_list->Add(id, static_cast<int>(m_cmd.BaudRate())); }
 
 void CVornakDlg::BootLoaderRestart(uint8_t id, std::function<void()> finished) {
     m_port->TakeOver();
@@ -181,19 +157,6 @@ void CVornakDlg::BootLoaderRestart(uint8_t id, std::function<void()> finished) {
 int CVornakDlg::RestartRate(uint8_t id) const {
     return m_list->Selected() == id ? m_list->SelectedBaud() : kDefaultRestartRate;
 }
-
-std::vector<std::pair<uint8_t, int>> CVornakDlg::ListedServos() const { return m_list->Entries(); }
-
-std::optional<uint8_t> CVornakDlg::SelectedServo() const { return m_list->Selected(); }
-
-void CVornakDlg::SelectedServoMoved(uint8_t id, int rate) {
-    m_list->SetSelectedBaud(rate);
-    if (m_list->SelectedId() == id) return;
-    m_list->SetSelectedId(id);
-    m_pages->SelectServo(id);
-}
-
-bool CVornakDlg::OpenAt(int rate) { return m_port->OpenAt(rate); }
 
 void CVornakDlg::ReadSettings(uint8_t id, SettingsRead done) {
     m_port->TakeOver();  // the port as a restart of this servo would open it
@@ -207,11 +170,6 @@ void CVornakDlg::RestoreSettings(const BackupFile::Backup& backup, SettingsResto
 void CVornakDlg::UploadLockOut(bool enabled) {
     LockLine(!enabled);
     m_tools->SetLineFree(enabled);
-}
-
-void CVornakDlg::HoldForSettings(bool hold) {
-    LockLine(hold);
-    m_c.list->setEnabled(!hold);
 }
 
 void CVornakDlg::LockLine(bool locked) {
@@ -231,13 +189,13 @@ void CVornakDlg::OnSearchButton() {
 
 void CVornakDlg::StartSearch(bool quick) {
     m_port->TakeOver();
+    m_port->Supersede();  // a baud change waiting to reopen the port does not
     // A stopped search may still be in its closing steps: end it before this one changes anything.
-    m_search.Cancel();
+    m_search->Cancel();
     // The shown page stops what it runs first, and its last packets (a demo's stop, the rest of a
     // Limit page's apply, sent at once) reach the line at their rate before the port is reopened.
-    m_savedReceiver = m_cmd.Receiver();
     ShowSearching(true);
-    if (auto* limit = static_cast<CDLimit*>(m_pages->Built(kLimit))) limit->FinishApply();
+    m_pages->FinishAll();
     m_port->AfterBlocksTaken(kLastPacketsWait, [this, quick, start = ++m_searchStarts] {
         if (start == m_searchStarts) BeginSearch(quick);
     });
@@ -245,31 +203,32 @@ void CVornakDlg::StartSearch(bool quick) {
 
 void CVornakDlg::BeginSearch(bool quick) {
     const bool allRates = quick || m_c.allRates->isChecked();
-    m_search.SetCurrentBaud(allRates ? CServoSearch::kRates[0] : m_port->BoxRate());
-    if (!m_port->Reopen(m_search.CurrentBaud())) {
+    m_search->SetCurrentBaud(allRates ? CServoSearch::kRates[0] : m_port->BoxRate());
+    if (!m_port->Reopen(m_search->CurrentBaud())) {
         // Nothing was searched: the list and its selection stay as they were.
         StopSearch(false);
         m_port->ShowOpenFailure(QStringLiteral("Failed to Open serial port"));
         return;
     }
     OnClear();
-    m_cmd.SetReceiver(quick ? &m_search.Collector() : static_cast<IServoReceiver*>(this));
+    // The quick scan's collector listens on the reader thread; nobody else receives meanwhile.
+    m_port->BeginSearch(quick ? nullptr : m_search.get());
     m_port->SetButton(TextPairs::kClose);
     m_c.progress->clear();
     if (!allRates) {
-        ProgressLine(QStringLiteral("Current Com:%1, baudrate:%2").arg(m_port->Number()).arg(m_search.CurrentBaud()));
+        ProgressLine(QStringLiteral("Current Com:%1, baudrate:%2").arg(m_port->Number()).arg(m_search->CurrentBaud()));
         ProgressLine(QString());
     }
     if (quick)
-        m_search.StartQuick(m_port->Opener());
+        m_search->StartQuick();
     else
-        m_search.Start(allRates, m_c.singleNode->isChecked(), m_port->Opener());
+        m_search->Start(allRates, m_c.singleNode->isChecked());
 }
 
 void CVornakDlg::StopSearch(bool searched) {
     ++m_searchStarts;  // a search not begun yet never begins
-    m_search.Stop();
-    m_cmd.SetReceiver(m_savedReceiver);
+    m_search->Stop();
+    m_port->EndSearch();
     ShowSearching(false);
     if (!searched) return;
     m_list->SelectFirst();
@@ -278,7 +237,7 @@ void CVornakDlg::StopSearch(bool searched) {
 
 // A search hides the page (which stops what it runs) and holds the line until it is stopped.
 void CVornakDlg::ShowSearching(bool searching) {
-    if (CPage* page = PageWidget(m_pages->Current())) page->setVisible(!searching);
+    m_pages->SetShownVisible(!searching);
     m_c.progress->setVisible(searching);
     for (QWidget* button : m_c.pageButtons) button->setEnabled(!searching);
     for (QWidget* control : m_c.searchLocked) control->setEnabled(!searching);
@@ -297,10 +256,10 @@ void CVornakDlg::ProgressLine(const QString& text) {
     m_c.progress->setCurrentRow(m_c.progress->count() - 1);  // scrolls it into view; painted with the next frame
 }
 
-void CVornakDlg::SetLamp(bool open) { m_port->SetLamp(open); }
-
 void CVornakDlg::SetPortButton(const CTextPair& text) { m_port->SetButton(text); }
 
 void CVornakDlg::SetBaudBoxText(int rate) { m_port->ShowRate(rate); }
 
 int CVornakDlg::LastListedBaud() { return m_list->LastBaud(); }
+
+void CVornakDlg::ServoFound(int id, int rate) { m_list->Add(id, rate); }

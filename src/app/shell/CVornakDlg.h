@@ -7,20 +7,16 @@
 
 #include "CPageSet.h"
 #include "CPictureWindow.h"
-#include "CReplyAssembler.h"
 #include "CServoCmd.h"
 #include "CServoSearch.h"
 #include "CUiInvoker.h"
 #include "IFirmwareHost.h"
-#include "IServoListOwner.h"
-#include "IServoReceiver.h"
-#include "IToolHost.h"
 
 class CBootLoaderRestart;
 class CButtonST;
 class CFirmwareSettings;
 class CPage;
-class CPortControl;
+class CPortOwner;
 class CReceiveBridge;
 class CServoListCtrl;
 class CToolWindows;
@@ -34,15 +30,11 @@ class QPushButton;
 class QRadioButton;
 class QTableWidget;
 
-// The main window. It owns the port (the command object: only it and its search open, close and
-// re-rate the port), the servo list and the port and search controls, hosts the six pages at
-// (215, 99) and decides which window receives the bytes from the bus.
-class CVornakDlg : public CPictureWindow,
-                   public IServoReceiver,
-                   public IServoListOwner,
-                   public IFirmwareHost,
-                   private IToolHost,
-                   private CServoSearch::Host {
+// The main window. It owns the port (the command object) and its owner of sequences (CPortOwner:
+// the only code that opens, closes and re-rates it), the servo list (the pages' and tool windows'
+// IServoList), the search and its controls, and the six pages at (215, 99); it is the Download
+// page's host and the search's.
+class CVornakDlg : public CPictureWindow, public IFirmwareHost, private CServoSearch::Host {
     Q_OBJECT
 public:
     using enum CPageSet::PageNumber;
@@ -50,36 +42,31 @@ public:
     explicit CVornakDlg(QWidget* parent = nullptr);
     ~CVornakDlg() override;
 
-    // Operations the pages use.
-    uint8_t SelectedServoId() const override;
-    int RenameSelectedServo(uint8_t newId) override;
-    void ChangeSelectedServoBaud(int rate) override;
-    void SyncWrite(int position, int speed) override;
-    void AddServo(int id);
-    // At the selected servo's rate when id is the selected servo's, else at 1000000 baud.
+    // IFirmwareHost. The restart goes at the selected servo's rate when id is the selected
+    // servo's, else at 1000000 baud.
     void BootLoaderRestart(uint8_t id, std::function<void()> finished = {}) override;
     void UploadLockOut(bool enabled) override;
-    // The page buttons, the port and the search (and the quick scan) locked, or free again.
-    void LockLine(bool locked);
     void ReadSettings(uint8_t id, SettingsRead done) override;
     void RestoreSettings(const BackupFile::Backup& backup, SettingsRestored done) override;
 
+    // A servo that answered, listed at the port's rate.
+    void AddServo(int id);
     CServoCmd& Command() { return m_cmd; }
+    CPortOwner& Port() const { return *m_port; }
     // The packet monitor, the register table and the ID assignment.
     CToolWindows& Tools() const { return *m_tools; }
     // The page of that number, built when first asked for; null for no page.
     CPage* PageWidget(int number) { return m_pages->Page(number); }
     int CurrentPage() const { return m_pages->Current(); }
     CServoListCtrl& ServoList() const { return *m_list; }
-    bool Searching() const { return m_search.Running(); }
+    bool Searching() const { return m_search->Running(); }
+    CServoSearch& Search() const { return *m_search; }
     void SwitchPage(int number) { m_pages->Switch(number); }
 
     template <typename T>
     T* Ctl(int id) const {
         return findChild<T*>(QStringLiteral("c%1").arg(id));
     }
-
-    void OnServoByte(uint8_t byte) override { m_assembler.OnByte(byte); }
 
 private:
     // The template's controls the window works with, found once when it is built.
@@ -103,7 +90,8 @@ private:
     Controls FindControls() const;
     void SetUpButtons();
     void OnClear();
-    void OnListClick();
+    // The list's selection is another servo: the pages and the register table follow.
+    void OnSelectionChanged();
     void OnSearchButton();
     // The search of the search mode chosen, or (quick) the quick scan at every rate.
     void StartSearch(bool quick = false);
@@ -112,39 +100,30 @@ private:
     // Ends the search; one that searched (not one whose first open failed) selects the first servo found.
     void StopSearch(bool searched = true);
     void ShowSearching(bool searching);
+    // The page buttons, the port and the search (and the quick scan) locked, or free again.
+    void LockLine(bool locked);
     // The rate a boot-loader restart of id uses: the selected servo's, else 1000000 baud.
     int RestartRate(uint8_t id) const;
 
-    // IToolHost
-    std::vector<std::pair<uint8_t, int>> ListedServos() const override;
-    std::optional<uint8_t> SelectedServo() const override;
-    void ListServo(int id, int rate) override;
-    void SelectedServoMoved(uint8_t id, int rate) override;
-    void HoldForSettings(bool hold) override;
-    bool OpenAt(int rate) override;
-
     // CServoSearch::Host
     void ProgressLine(const QString& text) override;
-    void SetLamp(bool open) override;
     void SetPortButton(const CTextPair& text) override;
     void SetBaudBoxText(int rate) override;
     int LastListedBaud() override;
-    void ServoFound(int id, int rate) override { ListServo(id, rate); }
+    void ServoFound(int id, int rate) override;
     void QuickScanFinished() override;
 
     CServoCmd m_cmd;
     std::unique_ptr<CReceiveBridge> m_bridge;
-    CReplyAssembler m_assembler;
-    std::unique_ptr<CPageSet> m_pages;
-    std::unique_ptr<CPortControl> m_port;
-    CBootLoaderRestart* m_restart = nullptr;
-    IServoReceiver* m_savedReceiver = nullptr;
-    int m_searchStarts = 0;  // counts the starts and stops: a start waiting for an older count ends
+    Controls m_c{};
+    std::unique_ptr<CPortOwner> m_port;
     CServoListCtrl* m_list = nullptr;
+    std::unique_ptr<CPageSet> m_pages;
+    CBootLoaderRestart* m_restart = nullptr;
+    int m_searchStarts = 0;  // counts the starts and stops: a start waiting for an older count ends
     QAction* m_quickScan = nullptr;  // in the servo list's context menu
     std::unique_ptr<CToolWindows> m_tools;
     std::unique_ptr<CFirmwareSettings> m_firmwareSettings;  // for the Download page
-    Controls m_c{};
     CUiInvoker m_ui{this};
-    CServoSearch m_search;
+    std::unique_ptr<CServoSearch> m_search;  // built once the port's owner is
 };

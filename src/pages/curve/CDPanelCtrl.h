@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QSlider>
 
-#include "CReadout.h"
+#include "CDriveControls.h"
 #include "CToolPanel.h"
 
 // The Curve page's speed/position panel: drives the panel's servo with a speed slider (0..1023)
@@ -18,16 +18,9 @@ public:
     explicit CDPanelCtrl(QWidget* parent);
 
 private:
-    void OnSpeed();
-    void OnPosition();
-    void OnStop();
-    void OnCentre();
-
-    // Controls of template 138.
-    QSlider* const m_speed = Control<QSlider>(1037);
-    CReadout m_speedText{Control<QLabel>(1076)};
-    QPushButton* const m_stop = Control<QPushButton>(1041);
-    QSlider* const m_position = Control<QSlider>(1053);
-    CReadout m_positionText{Control<QLabel>(1077)};
-    QPushButton* const m_centre = Control<QPushButton>(1054);
+    // Speed and position sliders, Stop and Centre, driving the panel's servo.
+    CDriveControls* const m_drive =
+        new CDriveControls(Control<QSlider>(1037), Control<QLabel>(1076), Control<QPushButton>(1041),
+                           Control<QSlider>(1053), Control<QLabel>(1077), Control<QPushButton>(1054),
+                           {{}, [this] { return Command(); }, [this] { return ServoId(); }}, this);
 };

@@ -90,12 +90,12 @@ CPanel::CPanel(QWidget* parent)
     connect(&m_refresh, &QTimer::timeout, this, &CPanel::Refresh);
 
     using namespace ServoReplies;
-    Bind(m_assembler, kCurvePlot, Reply::Sample, [this](const Body& b) { OnSample(b); });
-    Bind(m_assembler, kCurvePlot, Reply::Compliance, [this](const Body& b) {
+    Bind<kCurvePlot, Reply::Sample>(m_assembler, [this](const Body& b) { OnSample(b); });
+    Bind<kCurvePlot, Reply::Compliance>(m_assembler, [this](const Body& b) {
         const auto values = Compliance(b);
         for (int row = 0; row < 4; ++row) emit Reply4(row + 1, values[row]);
     });
-    Bind(m_assembler, kCurvePlot, Reply::Acceleration, [this](const Body& b) {
+    Bind<kCurvePlot, Reply::Acceleration>(m_assembler, [this](const Body& b) {
         const auto values = Acceleration(b);
         for (int row = 0; row < 2; ++row) emit Reply2(row + 1, values[row]);
     });

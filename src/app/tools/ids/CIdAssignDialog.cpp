@@ -25,8 +25,8 @@ QString IdList(const std::set<int>& ids) {
 
 }  // namespace
 
-CIdAssignDialog::CIdAssignDialog(CServoCmd& cmd, IToolHost& host, QWidget* parent)
-    : QDialog(parent), m_cmd(cmd), m_work(cmd, this), m_host(host) {
+CIdAssignDialog::CIdAssignDialog(CServoCmd& cmd, IServoList& list, IPortOwner& port, QWidget* parent)
+    : QDialog(parent), m_cmd(cmd), m_work(cmd, port, this), m_list(list) {
     setWindowTitle(QStringLiteral("Assign IDs"));
     auto* text = new QLabel(QStringLiteral("Connect one new servo at a time, at the port's rate, and press Assign: "
                                            "it gets the ID below and the rate chosen, and is listed."),
@@ -72,7 +72,7 @@ QString CIdAssignDialog::Status() const { return m_status->text(); }
 
 int CIdAssignDialog::NextFree() const {
     std::set<int> used = m_given;
-    for (const auto& [id, rate] : m_host.ListedServos()) used.insert(id);
+    for (const auto& [id, rate] : m_list.Entries()) used.insert(id);
     int id = 2;
     while (id < 253 && used.count(id)) ++id;
     return id;
@@ -92,13 +92,13 @@ void CIdAssignDialog::Assign() {
     }
     std::set<int> known = m_given;
     const auto portRate = static_cast<int>(m_work.Rate());
-    for (const auto& [id, rate] : m_host.ListedServos())
+    for (const auto& [id, rate] : m_list.Entries())
         if (rate == portRate) known.insert(id);
     const int target = m_next->value();
     const int rate = m_rate->currentData().toInt();
     m_assign->setEnabled(false);
     m_status->setText(QStringLiteral("Looking for the new servo at %1 baud...").arg(portRate));
-    m_work.Start([this, known, target, rate](CServoRequests& requests, const CServoRequests::Report& report) {
+    m_work.StartWriting([this, known, target, rate](CServoRequests& requests, const CServoRequests::Report& report) {
         const auto portRate = requests.Rate();
         QuickScan::Line line = m_work.Line();
         std::set<int> answered, suspects, twice;
@@ -138,7 +138,7 @@ void CIdAssignDialog::Assign() {
         const CRegisterWriter::Write writes[] = {
             {RegisterTable::ByName("id"), target},
             {RegisterTable::ByName("baud_rate"), ControlTable::BaudToCode(static_cast<uint32_t>(rate))}};
-        const auto reopen = m_work.Reopen([this](int rate) { return m_host.OpenAt(rate); });
+        const auto reopen = m_work.Reopen();
         const CRegisterWriter::Outcome outcome =
             CRegisterWriter(requests, reopen).Apply(found, {std::begin(writes), std::end(writes)}, report);
         // Back at the rate where the next new servo waits.
@@ -148,7 +148,7 @@ void CIdAssignDialog::Assign() {
         if (!outcome.Ok()) return finish(QString::fromStdString(outcome.text));
         m_work.Post([this, found, target, rate] {
             m_given.insert(target);
-            m_host.ListServo(target, rate);
+            m_list.Add(target, rate);
             Finish(QStringLiteral("ID %1 is now ID %2 at %3 baud").arg(found).arg(target).arg(rate), true);
             SetNextId(NextFree());
         });

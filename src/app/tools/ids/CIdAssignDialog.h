@@ -5,7 +5,8 @@
 #include <set>
 
 #include "CRegisterWork.h"
-#include "IToolHost.h"
+#include "IPortOwner.h"
+#include "IServoList.h"
 
 class QComboBox;
 class QLabel;
@@ -25,7 +26,7 @@ class CIdAssignDialog : public QDialog {
     Q_OBJECT
 public:
     // host: the main window, whose list says which servos are known and takes those given an ID.
-    CIdAssignDialog(CServoCmd& cmd, IToolHost& host, QWidget* parent);
+    CIdAssignDialog(CServoCmd& cmd, IServoList& list, IPortOwner& port, QWidget* parent);
 
     // Finds the new servo and gives it the box's ID and the chosen rate.
     void Assign();
@@ -42,7 +43,7 @@ private:
 
     CServoCmd& m_cmd;
     CRegisterWork m_work;
-    IToolHost& m_host;
+    IServoList& m_list;
     std::set<int> m_given;  // IDs given here
     QSpinBox* m_next = nullptr;
     QComboBox* m_rate = nullptr;

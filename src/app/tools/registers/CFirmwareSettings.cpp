@@ -6,16 +6,16 @@
 
 #include "CRegisterWork.h"
 #include "ControlTable.h"
-#include "IToolHost.h"
+#include "IPortOwner.h"
 
-CFirmwareSettings::CFirmwareSettings(CServoCmd& cmd, IToolHost& host, QObject* context)
-    : m_cmd(cmd), m_host(host), m_context(context) {}
+CFirmwareSettings::CFirmwareSettings(CServoCmd& cmd, IPortOwner& port, QObject* context)
+    : m_cmd(cmd), m_port(port), m_context(context) {}
 
 CFirmwareSettings::~CFirmwareSettings() = default;
 
 CRegisterWork& CFirmwareSettings::Work() {
     if (!m_work) {
-        m_work = std::make_unique<CRegisterWork>(m_cmd, m_context);
+        m_work = std::make_unique<CRegisterWork>(m_cmd, m_port, m_context);
         m_work->problem = [this](const QString& text) { m_problem = text; };
     }
     m_problem.clear();
@@ -23,7 +23,7 @@ CRegisterWork& CFirmwareSettings::Work() {
 }
 
 void CFirmwareSettings::Read(uint8_t id, int rate, IFirmwareHost::SettingsRead done) {
-    if (!m_host.OpenAt(rate)) {
+    if (!m_port.OpenAt(rate)) {
         done(std::nullopt, QStringLiteral("The port did not open at %1 baud").arg(rate));
         return;
     }
@@ -41,7 +41,7 @@ void CFirmwareSettings::Restore(const BackupFile::Backup& backup,
     // After an upload the port is at the boot loader's rate: back to the servo's.
     const auto rate =
         ControlTable::CodeToBaud(static_cast<uint8_t>(backup.registers.at("baud_rate")));
-    if (rate && !m_host.OpenAt(static_cast<int>(*rate))) {
+    if (rate && !m_port.OpenAt(static_cast<int>(*rate))) {
         SettingsRestore::Outcome failed;
         failed.text = "the port did not open at " + std::to_string(*rate) + " baud";
         done(failed, QString());
@@ -50,9 +50,7 @@ void CFirmwareSettings::Restore(const BackupFile::Backup& backup,
     CRegisterWork& work = Work();
     work.Start([this, &work, id, backup, done](CServoRequests& requests,
                                                const CServoRequests::Report& report) {
-        const SettingsRestore::Reopen reopen =
-            work.Reopen([this](int rate) { return m_host.OpenAt(rate); });
-        auto outcome = SettingsRestore::Restore(requests, id, backup, {}, reopen, report);
+        auto outcome = SettingsRestore::Restore(requests, id, backup, {}, work.Reopen(), report);
         work.Post([this, outcome = std::move(outcome), done] { done(outcome, m_problem); });
     });
 }

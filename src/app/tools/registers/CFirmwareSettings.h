@@ -9,7 +9,7 @@
 
 class CRegisterWork;
 class CServoCmd;
-class IToolHost;
+class IPortOwner;
 class QObject;
 
 // The Download page's settings backup before a boot-loader restart and its restore after an
@@ -18,7 +18,7 @@ class QObject;
 // UI thread; done is called on it.
 class CFirmwareSettings {
 public:
-    CFirmwareSettings(CServoCmd& cmd, IToolHost& host, QObject* context);
+    CFirmwareSettings(CServoCmd& cmd, IPortOwner& port, QObject* context);
     // Stops what runs: its waits end, its packets are dropped.
     ~CFirmwareSettings();
     CFirmwareSettings(const CFirmwareSettings&) = delete;
@@ -33,7 +33,7 @@ private:
     CRegisterWork& Work();
 
     CServoCmd& m_cmd;
-    IToolHost& m_host;
+    IPortOwner& m_port;
     QObject* m_context;
     std::unique_ptr<CRegisterWork> m_work;  // built when first needed: it listens to the port
     QString m_problem;                      // the last problem its requests reported

@@ -4,39 +4,29 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "CChecklistDialog.h"
-#include "CServoCmd.h"
+#include "CRegisterWriter.h"
+#include "IServoList.h"
 #include "RegisterTable.h"
-#include "SafeFile.h"
-#include "ServoVersion.h"
 
 namespace {
 
 using RegisterTable::Register;
-using Result = SettingsRestore::Outcome::Result;
 
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-QString ModelText(uint8_t code) {
-    const std::string name = ServoVersion::ModelName(code);
-    return name.empty() ? QStringLiteral("model code %1").arg(code) : QString::fromStdString(name);
-}
 
 int RowOf(const Register& reg) { return static_cast<int>(&reg - RegisterTable::kRegisters.data()); }
 
 }  // namespace
 
-CRegisterWindow::CRegisterWindow(CServoCmd& cmd, IToolHost& host, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_work(cmd, this), m_host(host) {
+CRegisterWindow::CRegisterWindow(CServoCmd& cmd, IServoList& list, IPortOwner& port, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_work(cmd, port, this), m_list(list), m_applyToServos(m_work, *this, list) {
     setWindowTitle(QStringLiteral("Register table"));
     Build();
     m_work.problem = [this](const QString& text) { SetStatus(text); };
@@ -48,7 +38,7 @@ CRegisterWindow::CRegisterWindow(CServoCmd& cmd, IToolHost& host, QWidget* paren
     UpdateEnabled();
 }
 
-CRegisterWindow::~CRegisterWindow() { StopWork(QString()); }
+CRegisterWindow::~CRegisterWindow() { m_work.Stop(); }
 
 void CRegisterWindow::Build() {
     m_servo = new QLabel(this);
@@ -99,7 +89,9 @@ void CRegisterWindow::Build() {
     });
     m_apply = new QPushButton(QStringLiteral("&Apply to servos..."), this);
     m_apply->setToolTip(QStringLiteral("Writes chosen registers of a file to several servos of the list (Ctrl+E)"));
-    connect(m_apply, &QPushButton::clicked, this, &CRegisterWindow::OnApplyButton);
+    connect(m_apply, &QPushButton::clicked, this, [this] {
+        if (m_lineFree && m_work.Free()) m_applyToServos.Choose();
+    });
     m_restore = new QPushButton(QStringLiteral("Res&tore..."), this);
     connect(m_restore, &QPushButton::clicked, this, [this] {
         const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Restore settings"), QString(),
@@ -128,12 +120,12 @@ void CRegisterWindow::Build() {
     m_status->setAccessibleName(QStringLiteral("Status"));
     m_status->setWordWrap(true);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_differences = new QTableWidget(this);
-    m_differences->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_differences->verticalHeader()->hide();
-    m_differences->horizontalHeader()->setStretchLastSection(true);
-    m_differences->setMaximumHeight(120);
-    m_differences->hide();
+    m_report = new QTableWidget(this);
+    m_report->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_report->verticalHeader()->hide();
+    m_report->horizontalHeader()->setStretchLastSection(true);
+    m_report->setMaximumHeight(120);
+    m_report->hide();
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_readAll);
@@ -147,7 +139,7 @@ void CRegisterWindow::Build() {
     layout->addLayout(buttons);
     layout->addWidget(m_table, 1);
     layout->addWidget(m_status);
-    layout->addWidget(m_differences);
+    layout->addWidget(m_report);
     resize(760, 720);
 }
 
@@ -156,8 +148,10 @@ void CRegisterWindow::SetServo(std::optional<uint8_t> id) {
     m_id = id;
     m_bytes.reset();
     ShowTable({});
-    if (!StopWork(QStringLiteral("another servo was selected"))) {
-        m_differences->hide();
+    const bool cut = m_work.Writing();
+    StopWork(QStringLiteral("another servo was selected"));
+    if (!cut) {
+        HideReport();
         SetStatus(QString());
     }
     UpdateEnabled();
@@ -170,30 +164,10 @@ void CRegisterWindow::SetLineFree(bool free) {
     UpdateEnabled();
 }
 
-void CRegisterWindow::StartWriting(CRegisterWork::Job job) {
-    // What would cut the writes short (a search, another servo picked, an upload) waits for them.
-    m_writing = true;
-    m_host.HoldForSettings(true);
-    m_work.Start([this, job = std::move(job)](CServoRequests& requests, const CServoRequests::Report& report) {
-        job(requests, report);
-        m_work.Post([this] { EndWriting(); });
-    });
-}
-
-void CRegisterWindow::EndWriting() {
-    if (!m_writing) return;
-    m_writing = false;
-    m_host.HoldForSettings(false);
-}
-
-bool CRegisterWindow::StopWork(const QString& why) {
-    const bool writing = m_writing && m_work.Busy();
-    m_work.Stop();
-    EndWriting();
-    if (writing && !why.isEmpty())
-        SetStatus(QStringLiteral("Stopped before the writes ended (%1): read the servo again to see what it "
-                                 "holds.").arg(why));
-    return writing;
+void CRegisterWindow::StopWork(const QString& why) {
+    if (m_work.Stop())
+        SetStatus(QStringLiteral("Stopped before the writes ended (%1): read the servo again to see what it holds.")
+                      .arg(why));
 }
 
 bool CRegisterWindow::Ready() const { return m_id.has_value() && m_lineFree; }
@@ -227,7 +201,7 @@ void CRegisterWindow::showEvent(QShowEvent* event) {
 void CRegisterWindow::hideEvent(QHideEvent* event) {
     // Live refresh only while shown; a read under way ends with the window, writes finish.
     m_refresh.stop();
-    if (!m_writing) m_work.Stop();
+    if (!m_work.Writing()) m_work.Stop();
     QWidget::hideEvent(event);
 }
 
@@ -236,17 +210,12 @@ void CRegisterWindow::SetLive(bool live) {
     UpdateEnabled();
 }
 
-std::optional<std::vector<uint8_t>> CRegisterWindow::ReadTable(CServoRequests& requests, uint8_t id,
-                                                               const CServoRequests::Report& report) {
-    return requests.ReadBytes(id, 0, RegisterTable::kEnd, report);
-}
-
 void CRegisterWindow::ReadAll() {
     if (!Ready() || !m_work.Free()) return;
     const uint8_t id = *m_id;
     m_work.Start(
         [this, id](CServoRequests& requests, const CServoRequests::Report& report) {
-            auto bytes = ReadTable(requests, id, report);
+            auto bytes = requests.ReadPlan(id, RegisterTable::kTablePlan, report);
             if (bytes) m_work.Post([this, bytes = std::move(*bytes)] { ShowTable(bytes); });
         },
         true);
@@ -292,17 +261,16 @@ void CRegisterWindow::OnItemChanged(QTableWidgetItem* item) {
     }
     const uint8_t id = *m_id;
     SetStatus(QStringLiteral("Writing %1 = %2...").arg(Text(reg.name)).arg(*value));
-    StartWriting([this, id, &reg, value = *value](CServoRequests& requests, const CServoRequests::Report& report) {
+    m_work.StartWriting([this, id, &reg, value = *value](CServoRequests& requests, const CServoRequests::Report& report) {
         const uint32_t rate = requests.Rate();
-        CRegisterWriter writer(requests, m_work.Reopen([this](int rate) { return m_host.OpenAt(rate); }));
-        const CRegisterWriter::Outcome outcome = writer.Apply(id, {{&reg, value}}, report);
+        const CRegisterWriter::Outcome outcome = CRegisterWriter(requests, m_work.Reopen()).Apply(id, {{&reg, value}}, report);
         if (outcome.id != id || outcome.rate != rate)
             m_work.Post([this, outcome] { ServoMoved(outcome.id, outcome.rate); });
         if (!outcome.Ok()) {
             m_work.Post([this, text = QString::fromStdString(outcome.text)] { SetStatus(text); });
             return;
         }
-        auto bytes = ReadTable(requests, outcome.id, report);
+        auto bytes = requests.ReadPlan(outcome.id, RegisterTable::kTablePlan, report);
         if (!bytes) return;
         const int held = RegisterTable::ValueOf(reg, std::span(*bytes).subspan(reg.address, reg.size));
         m_work.Post([this, bytes = std::move(*bytes), &reg, value, held] {
@@ -317,250 +285,38 @@ void CRegisterWindow::OnItemChanged(QTableWidgetItem* item) {
 }
 
 void CRegisterWindow::ServoMoved(uint8_t id, uint32_t rate) {
-    m_host.SelectedServoMoved(id, static_cast<int>(rate));
+    m_list.SelectedMoved(id, static_cast<int>(rate));
     if (m_id == id) return;
     m_id = id;
     UpdateEnabled();
 }
 
 void CRegisterWindow::BackUp(const QString& path) {
-    if (!Ready() || !m_work.Free()) return;
-    const uint8_t id = *m_id;
-    SetStatus(QStringLiteral("Backing up ID %1...").arg(id));
-    m_work.Start([this, id, path](CServoRequests& requests, const CServoRequests::Report& report) {
-        auto backup = SettingsRestore::Read(requests, id, report);
-        if (!backup) return;
-        m_work.Post([this, id, path, backup = std::move(*backup)] {
-            std::string why;
-            if (!SafeFile::Write(path.toStdString(), BackupFile::ToJson(backup), &why)) {
-                SetStatus(QStringLiteral("%1: %2").arg(path, QString::fromStdString(why)));
-                return;
-            }
-            SetStatus(QStringLiteral("ID %1 backed up to %2 (%3 registers)").arg(id).arg(path).arg(backup.registers.size()));
-        });
-    });
+    if (Ready() && m_work.Free()) m_backupRestore.BackUp(*m_id, path);
 }
 
 void CRegisterWindow::Restore(const QString& path) {
-    if (!Ready() || !m_work.Free()) return;
-    const std::optional<BackupFile::Backup> backup = ReadFile(path);
-    if (!backup) return;
-    const uint8_t id = *m_id;
-    SetStatus(QStringLiteral("Reading ID %1 before the restore...").arg(id));
-    // The servo's settings first, to say what the restore changes; the questions are asked on the
-    // UI thread, then the restore runs.
-    m_work.Start([this, id, path, backup = *backup](CServoRequests& requests, const CServoRequests::Report& report) {
-        auto now = SettingsRestore::Read(requests, id, report);
-        if (!now) return;
-        m_work.Post([this, id, path, backup, now = *now] {
-            if (m_id != id) return;
-            std::set<std::string> only;
-            if (!BackupFile::ModelRefusal(backup, now.model).empty()) {
-                only = ChooseRegisters(backup, now.model);
-                if (only.empty()) {
-                    SetStatus(QStringLiteral("%1: restore cancelled; nothing written").arg(path));
-                    return;
-                }
-            }
-            auto chosen = [&](const char* name) { return only.empty() || only.count(name) > 0; };
-            QStringList changes;
-            const int newId = backup.registers.at("id"), newCode = backup.registers.at("baud_rate");
-            if (chosen("id") && newId != now.registers.at("id"))
-                changes << QStringLiteral("the ID from %1 to %2").arg(now.registers.at("id")).arg(newId);
-            if (chosen("baud_rate") && newCode != now.registers.at("baud_rate"))
-                changes << QStringLiteral("the rate from %1 to %2")
-                               .arg(QString::fromStdString(RegisterTable::Text(*RegisterTable::ByName("baud_rate"),
-                                                                               now.registers.at("baud_rate"))),
-                                    QString::fromStdString(
-                                        RegisterTable::Text(*RegisterTable::ByName("baud_rate"), newCode)));
-            if (!changes.isEmpty() &&
-                QMessageBox::question(this, windowTitle(),
-                                      QStringLiteral("The restore changes %1. Write them?").arg(changes.join(" and ")),
-                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
-                SetStatus(QStringLiteral("%1: restore cancelled; nothing written").arg(path));
-                return;
-            }
-            SetStatus(QStringLiteral("Restoring ID %1 from %2...").arg(id).arg(path));
-            StartWriting([this, id, path, backup, only](CServoRequests& requests, const CServoRequests::Report& report) {
-                const SettingsRestore::Reopen reopen =
-                    m_work.Reopen([this](int rate) { return m_host.OpenAt(rate); });
-                SettingsRestore::Outcome outcome = SettingsRestore::Restore(requests, id, backup, only, reopen, report);
-                auto bytes = outcome.result == Result::Restored || outcome.result == Result::Differs
-                                 ? ReadTable(requests, outcome.id, report)
-                                 : std::nullopt;
-                m_work.Post([this, path, outcome = std::move(outcome), bytes = std::move(bytes)] {
-                    ServoMoved(outcome.id, m_work.Rate());
-                    if (bytes) ShowTable(*bytes);
-                    ShowRestore(outcome, path);
-                });
-            });
-        });
-    });
-}
-
-void CRegisterWindow::ShowReport(const QStringList& headers) {
-    m_differences->clear();
-    m_differences->setRowCount(0);
-    m_differences->setColumnCount(static_cast<int>(headers.size()));
-    m_differences->setHorizontalHeaderLabels(headers);
-}
-
-namespace {
-
-void AddRow(QTableWidget* table, const QStringList& texts) {
-    const int row = table->rowCount();
-    table->insertRow(row);
-    for (int column = 0; column < texts.size(); ++column) table->setItem(row, column, new QTableWidgetItem(texts[column]));
-}
-
-QString DifferenceText(const std::vector<SettingsRestore::Difference>& differences) {
-    QStringList texts;
-    for (const SettingsRestore::Difference& d : differences)
-        texts << QStringLiteral("%1 %2 (file %3)").arg(QString::fromStdString(d.name)).arg(d.servo).arg(d.backup);
-    return texts.join(", ");
-}
-
-}  // namespace
-
-void CRegisterWindow::ShowRestore(const SettingsRestore::Outcome& outcome, const QString& path) {
-    ShowReport({"Register", "File", "Servo"});
-    m_differences->setAccessibleName(QStringLiteral("Registers that differ from the file"));
-    for (const SettingsRestore::Difference& d : outcome.differences) {
-        const Register& reg = *RegisterTable::ByName(d.name);
-        AddRow(m_differences, {QString::fromStdString(d.name), QString::fromStdString(RegisterTable::Text(reg, d.backup)),
-                               QString::fromStdString(RegisterTable::Text(reg, d.servo))});
-    }
-    m_differences->setVisible(!outcome.differences.empty());
-    QStringList before;
-    for (const SettingsRestore::Difference& d : outcome.before) before << QString::fromStdString(d.name);
-    QString text;
-    switch (outcome.result) {
-        case Result::Restored:
-            text = QStringLiteral("restored to ID %1; every register reads back equal. ").arg(outcome.id) +
-                   (before.isEmpty() ? QStringLiteral("Nothing had changed.")
-                                     : QStringLiteral("Changed back: %1.").arg(before.join(", ")));
-            break;
-        case Result::Differs:
-            text = QStringLiteral("%1 registers differ after the restore (listed below).").arg(outcome.differences.size());
-            break;
-        case Result::OtherModel:
-        case Result::IdInUse:
-        case Result::NotCompared:
-            text = QString::fromStdString(outcome.text);
-            break;
-        case Result::Failed:
-            // The problem itself was shown as it happened.
-            text = QStringLiteral("restore failed: ") +
-                   (outcome.text.empty() ? m_status->text() : QString::fromStdString(outcome.text));
-            break;
-    }
-    SetStatus(path + QStringLiteral(": ") + text);
-}
-
-std::set<std::string> CRegisterWindow::ChooseRegisters(const BackupFile::Backup& backup, uint8_t servoModel) {
-    CChecklistDialog dialog(this, QStringLiteral("Registers to restore"),
-                            QStringLiteral("The file is of %1, this servo is %2. Only the registers you tick are written.")
-                                .arg(ModelText(backup.model), ModelText(servoModel)));
-    std::vector<CChecklistDialog::Item> items;
-    for (const Register* reg : SettingsRestore::WriteOrder(backup)) {
-        // The ID and the rate stay unless chosen: a servo of another model is usually a new one.
-        const bool keep = reg->address == ControlTable::kId || reg->address == ControlTable::kBaudRate;
-        items.push_back({Text(reg->name), Text(reg->name), !keep});
-    }
-    const int list = dialog.AddList(QStringLiteral("Registers to restore"), items);
-    std::set<std::string> chosen;
-    if (dialog.exec() == QDialog::Accepted)
-        for (const QVariant& name : dialog.Ticked(list)) chosen.insert(name.toString().toStdString());
-    return chosen;
-}
-
-std::optional<BackupFile::Backup> CRegisterWindow::ReadFile(const QString& path) {
-    QFile file(path);
-    std::string why;
-    std::optional<BackupFile::Backup> backup;
-    if (file.open(QIODevice::ReadOnly))
-        backup = BackupFile::Parse(file.read(1 << 20).toStdString(), &why);
-    else
-        why = "cannot read the file (" + file.errorString().toStdString() + ")";
-    if (!backup) SetStatus(QStringLiteral("%1: %2; nothing written").arg(path, QString::fromStdString(why)));
-    return backup;
-}
-
-void CRegisterWindow::OnApplyButton() {
-    if (!m_lineFree || !m_work.Free()) return;
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Apply settings to servos"), QString(),
-                                                      QStringLiteral("Settings (*.json)"));
-    if (path.isEmpty()) return;
-    const std::optional<BackupFile::Backup> backup = ReadFile(path);
-    if (!backup) return;
-    CChecklistDialog dialog(this, QStringLiteral("Apply to servos"),
-                            QStringLiteral("Tick the servos (those listed at the port's rate) and the registers to "
-                                           "write. Each servo keeps its ID and rate, and is read back."));
-    std::vector<CChecklistDialog::Item> servoItems, registerItems;
-    const auto rate = static_cast<int>(m_work.Rate());
-    for (const auto& [id, baud] : m_host.ListedServos())
-        if (baud == rate) servoItems.push_back({QStringLiteral("ID %1").arg(id), id});
-    for (const Register* reg : SettingsRestore::WriteOrder(*backup))
-        if (reg->address != ControlTable::kId && reg->address != ControlTable::kBaudRate)
-            registerItems.push_back({Text(reg->name), Text(reg->name)});
-    const int servos = dialog.AddList(QStringLiteral("Servos"), servoItems);
-    const int registers = dialog.AddList(QStringLiteral("Registers"), registerItems);
-    if (dialog.exec() != QDialog::Accepted) return;
-    std::vector<uint8_t> ids;
-    for (const QVariant& id : dialog.Ticked(servos)) ids.push_back(static_cast<uint8_t>(id.toInt()));
-    std::set<std::string> chosen;
-    for (const QVariant& name : dialog.Ticked(registers)) chosen.insert(name.toString().toStdString());
-    ApplyToServos(path, ids, chosen);
+    if (Ready() && m_work.Free()) m_backupRestore.Restore(*m_id, path);
 }
 
 void CRegisterWindow::ApplyToServos(const QString& path, const std::vector<uint8_t>& ids,
                                     const std::set<std::string>& registers) {
-    if (!m_lineFree || !m_work.Free()) return;
-    std::set<std::string> only = registers;
-    only.erase("id");
-    only.erase("baud_rate");
-    const std::optional<BackupFile::Backup> backup = ReadFile(path);
-    if (!backup) return;
-    if (ids.empty() || only.empty()) {
-        SetStatus(QStringLiteral("%1: no servo or no register ticked; nothing written").arg(path));
-        return;
-    }
-    ShowReport({"Servo", "Result"});
-    m_differences->setAccessibleName(QStringLiteral("One row per servo"));
-    m_differences->show();
-    SetStatus(QStringLiteral("Applying %1 to %2 servos...").arg(path).arg(ids.size()));
-    StartWriting([this, path, ids, only, backup = *backup](CServoRequests& requests, const CServoRequests::Report& report) {
-        const SettingsRestore::Reopen stay = [](uint32_t, std::string* why) {
-            *why = "the rate is never changed here";
-            return false;
-        };
-        int equal = 0;
-        for (const uint8_t id : ids) {
-            if (m_work.Stopped()) return;
-            QString problem;
-            const CServoRequests::Report note = [&](CServoRequests::Fault fault, const std::string& text) {
-                problem = QString::fromStdString(text);
-                report(fault, text);
-            };
-            const SettingsRestore::Outcome outcome = SettingsRestore::Restore(requests, id, backup, only, stay, note);
-            QString result;
-            switch (outcome.result) {
-                case SettingsRestore::Outcome::Result::Restored:
-                    ++equal;
-                    result = QStringLiteral("applied; every register reads back equal");
-                    break;
-                case SettingsRestore::Outcome::Result::Differs:
-                    result = QStringLiteral("applied, but the servo holds: ") + DifferenceText(outcome.differences);
-                    break;
-                default:
-                    result = QStringLiteral("not applied: ") +
-                             (outcome.text.empty() ? problem : QString::fromStdString(outcome.text));
-                    break;
-            }
-            m_work.Post([this, id, result] { AddRow(m_differences, {QStringLiteral("ID %1").arg(id), result}); });
-        }
-        m_work.Post([this, path, equal, count = ids.size()] {
-            SetStatus(QStringLiteral("%1 applied to %2 of %3 servos; each read back").arg(path).arg(equal).arg(count));
-        });
-    });
+    if (m_lineFree && m_work.Free()) m_applyToServos.Apply(path, ids, registers);
 }
+
+void CRegisterWindow::ShowReport(const QStringList& headers, const QString& accessibleName) {
+    m_report->clear();
+    m_report->setRowCount(0);
+    m_report->setColumnCount(static_cast<int>(headers.size()));
+    m_report->setHorizontalHeaderLabels(headers);
+    m_report->setAccessibleName(accessibleName);
+    m_report->show();
+}
+
+void CRegisterWindow::AddReportRow(const QStringList& texts) {
+    const int row = m_report->rowCount();
+    m_report->insertRow(row);
+    for (int column = 0; column < texts.size(); ++column) m_report->setItem(row, column, new QTableWidgetItem(texts[column]));
+}
+
+void CRegisterWindow::HideReport() { m_report->hide(); }

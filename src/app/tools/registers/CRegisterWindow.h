@@ -4,14 +4,18 @@
 #include <QTimer>
 #include <QWidget>
 #include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
-#include "BackupFile.h"
+#include "CApplyToServos.h"
+#include "CBackupRestore.h"
 #include "CRegisterWork.h"
-#include "IToolHost.h"
-#include "SettingsRestore.h"
+#include "IRegisterView.h"
 
 class CServoCmd;
+class IPortOwner;
+class IServoList;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -23,25 +27,22 @@ class QTableWidgetItem;
 // the main window's list. "Read all" reads every register; live refresh reads them ten times a
 // second while the window is shown. A writable register's value is edited in place (a number, a
 // signed speed, a line speed for baud_rate): a value out of range is refused with a message and
-// nothing is sent; otherwise it is written and every register read back, and the status says
-// whether the servo kept it. "Back up" saves the servo's settings to a file, "Restore" writes a
-// file back (asking first when the ID or the rate changes, and, for a file of another model, which
-// registers to write), reads everything back and lists what differs. "Apply to servos" writes
-// chosen registers of a file to several listed servos, keeping their IDs and rates.
+// nothing is sent; otherwise it is written (CRegisterWriter) and every register read back, and the
+// status says whether the servo kept it. "Back up" and "Restore" (CBackupRestore) and "Apply to
+// servos" (CApplyToServos) run on the same job runner; while writes run, what would cut them short
+// waits (the port's owner holds the line), and the status always says how they ended.
 //
 // Keys: F5 read all, Ctrl+L live refresh, Ctrl+B back up, Ctrl+R restore, Ctrl+E apply to
 // servos, F2 edits the value cell, Esc or Ctrl+W close.
 //
 // UI thread; the requests run on CRegisterWork's thread.
-class CRegisterWindow : public QWidget {
+class CRegisterWindow : public QWidget, private IRegisterView {
     Q_OBJECT
 public:
     enum Column { kAddress, kName, kSize, kMemory, kAccess, kRaw, kDecoded, kRange, kColumns };
     static constexpr int kRefreshMs = 100;
 
-    // host: the main window (re-rating the port after a restore changed the rate, a new ID into the
-    // list, the servos listed).
-    CRegisterWindow(CServoCmd& cmd, IToolHost& host, QWidget* parent = nullptr);
+    CRegisterWindow(CServoCmd& cmd, IServoList& list, IPortOwner& port, QWidget* parent = nullptr);
     ~CRegisterWindow() override;
 
     // The servo to work on; none: no servo selected. Ends what runs for the servo before.
@@ -53,17 +54,15 @@ public:
     void SetLive(bool live);
     // Saves the selected servo's settings to path (the button asks for the path).
     void BackUp(const QString& path);
-    // Writes the backup in path back (the button asks for it); asks first as the class says.
+    // Writes the backup in path back (the button asks for it); asks first as CBackupRestore says.
     void Restore(const QString& path);
-    // Writes registers of the backup in path to each servo of ids (at the port's rate), reads
-    // each back and reports one row per servo. The button asks for the file, then for the servos
-    // (those listed at the port's rate) and the registers; the ID and the rate are never written.
+    // Writes registers of the backup in path to each servo of ids (see CApplyToServos).
     void ApplyToServos(const QString& path, const std::vector<uint8_t>& ids, const std::set<std::string>& registers);
 
     QTableWidget* Table() const { return m_table; }
     // What differs after a restore, or one row per servo after an apply.
-    QTableWidget* ReportTable() const { return m_differences; }
-    QString Status() const;
+    QTableWidget* ReportTable() const { return m_report; }
+    QString Status() const override;
     bool Busy() const { return m_work.Busy(); }
 
 protected:
@@ -72,40 +71,34 @@ protected:
 
 private:
     void Build();
-    void ShowTable(const std::vector<uint8_t>& bytes);
     void OnItemChanged(QTableWidgetItem* item);
-    void SetStatus(const QString& text);
     void UpdateEnabled();
     bool Ready() const;
-    // Reads the whole table on the job's thread and shows it; false after a problem.
-    static std::optional<std::vector<uint8_t>> ReadTable(CServoRequests& requests, uint8_t id,
-                                                         const CServoRequests::Report& report);
-    // The registers to write from a file of another model, chosen by the user; empty: cancelled.
-    std::set<std::string> ChooseRegisters(const BackupFile::Backup& backup, uint8_t servoModel);
-    // The file's backup, or none with the reason in the status line.
-    std::optional<BackupFile::Backup> ReadFile(const QString& path);
-    void OnApplyButton();
-    void ShowReport(const QStringList& headers);
-    void ShowRestore(const SettingsRestore::Outcome& outcome, const QString& path);
-    // The servo works at another ID or rate after a write: the list follows.
-    void ServoMoved(uint8_t id, uint32_t rate);
-    // Runs a job that writes: the main window holds what would interrupt it until it ends.
-    void StartWriting(CRegisterWork::Job job);
-    void EndWriting();
-    // Stops the job; true when writes were cut short (the status then says so, with why).
-    bool StopWork(const QString& why);
+    // Stops the job; the status says so when that cut writes short.
+    void StopWork(const QString& why);
+
+    // IRegisterView
+    std::optional<uint8_t> Servo() const override { return m_id; }
+    void ServoMoved(uint8_t id, uint32_t rate) override;
+    void ShowTable(const std::vector<uint8_t>& bytes) override;
+    void SetStatus(const QString& text) override;
+    void ShowReport(const QStringList& headers, const QString& accessibleName) override;
+    void AddReportRow(const QStringList& texts) override;
+    void HideReport() override;
+    QWidget* DialogParent() override { return this; }
 
     CRegisterWork m_work;
-    IToolHost& m_host;
+    IServoList& m_list;
+    CBackupRestore m_backupRestore{m_work, *this};
+    CApplyToServos m_applyToServos;
     std::optional<uint8_t> m_id;
     std::optional<std::vector<uint8_t>> m_bytes;  // the table as last read
     bool m_lineFree = true;
-    bool m_writing = false;  // a job that writes runs: the main window holds the line for it
     bool m_filling = false;  // the table is being filled, not edited
     QTimer m_refresh;
     QLabel* m_servo = nullptr;
     QTableWidget* m_table = nullptr;
-    QTableWidget* m_differences = nullptr;
+    QTableWidget* m_report = nullptr;
     QLabel* m_status = nullptr;
     QPushButton* m_readAll = nullptr;
     QCheckBox* m_live = nullptr;

@@ -2,6 +2,7 @@
 #include "CRegisterWork.h"
 
 #include "CServoCmd.h"
+#include "IPortOwner.h"
 #include "ServoReplies.h"
 
 namespace {
@@ -16,8 +17,8 @@ std::set<int> PageLens() {
 
 }  // namespace
 
-CRegisterWork::CRegisterWork(CServoCmd& cmd, QObject* context)
-    : m_cmd(cmd), m_ui(context), m_sender(&cmd), m_requests(cmd, m_sender, m_heard) {
+CRegisterWork::CRegisterWork(CServoCmd& cmd, IPortOwner& port, QObject* context)
+    : m_cmd(cmd), m_port(port), m_ui(context), m_sender(&cmd), m_requests(cmd, m_sender, m_heard) {
     m_requests.SetSharedLine(PageLens());
     m_cmd.AddListener(&m_heard);
 }
@@ -41,16 +42,33 @@ void CRegisterWork::Start(Job job, bool interruptible) {
     });
 }
 
-void CRegisterWork::Stop() {
+void CRegisterWork::StartWriting(Job job) {
+    Start([this, job = std::move(job)](CServoRequests& requests, const CServoRequests::Report& report) {
+        job(requests, report);
+        Post([this] { EndWriting(); });
+    });
+    m_writing = true;
+    m_port.Hold(true);
+}
+
+void CRegisterWork::EndWriting() {
+    if (!m_writing) return;
+    m_writing = false;
+    m_port.Hold(false);
+}
+
+bool CRegisterWork::Stop() {
+    const bool cut = m_writing && Busy();
     m_heard.Interrupt();
     m_worker.Cancel();
     m_sender.Drop();
+    EndWriting();
+    return cut;
 }
 
-SettingsRestore::Reopen CRegisterWork::Reopen(std::function<bool(int rate)> open) {
-    return [this, open = std::move(open)](uint32_t rate, std::string* why) {
-        bool opened = false;
-        if (Call([&] { opened = open(static_cast<int>(rate)); }) && opened) return true;
+SettingsRestore::Reopen CRegisterWork::Reopen() {
+    return [this](uint32_t rate, std::string* why) {
+        if (m_port.OpenAt(static_cast<int>(rate))) return true;
         *why = "the port did not open at " + std::to_string(rate) + " baud";
         return false;
     };

@@ -1,0 +1,252 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CPortOwner.h"
+
+#include <QComboBox>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <QToolTip>
+#include <cerrno>
+
+#include "BoxText.h"
+#include "CResourceModule.h"
+#include "CServoCmd.h"
+#include "CUiDoorbell.h"
+#include "PortBoxChoice.h"
+
+namespace {
+
+constexpr int kOpenLampIcon = 1064;
+constexpr int kClosedLampIcon = 134;
+constexpr std::chrono::milliseconds kTakenPoll{2};
+// A servo told a new rate answers at the old one first: the port follows this long after the
+// packet is on the line.
+constexpr int kRateAnswerMs = 100;
+constexpr std::chrono::milliseconds kRatePacketLimit{300};
+constexpr CTextPair kPortLost{"The serial port was lost: %1", "串口已断开：%1"};
+
+}  // namespace
+
+CPortOwner::CPortOwner(CServoCmd& cmd, QLineEdit* box, QPushButton* button, QLabel* lamp, QComboBox* rateBox)
+    : m_cmd(cmd),
+      m_box(box),
+      m_button(button),
+      m_lamp(lamp),
+      m_rateBox(rateBox),
+      m_openLamp(CResourceModule::Current().LoadIcon(kOpenLampIcon)),
+      m_closedLamp(CResourceModule::Current().LoadIcon(kClosedLampIcon)),
+      m_showBell(std::make_unique<CUiDoorbell>([this] { ShowNow(); })),
+      m_lostBell(std::make_unique<CUiDoorbell>([this] { OnLost(); })) {
+    m_box->setAccessibleDescription(QStringLiteral("A port number (COM n) or a device path"));
+    SetLamp(false);
+    m_cmd.SetLostWake([bell = m_lostBell.get()] { bell->Ring(); });
+    connect(m_button, &QPushButton::clicked, this, &CPortOwner::OnButton);
+    m_box->installEventFilter(this);
+}
+
+CPortOwner::~CPortOwner() { m_cmd.SetLostWake(nullptr); }
+
+// UI thread. Nothing to do when the lost session has been closed already (by the user, a search
+// or a restart) or a new one opened since.
+void CPortOwner::OnLost() {
+    std::string reason;
+    if (!m_cmd.CloseLostPort(&reason)) return;
+    SetLamp(false);
+    SetButton(TextPairs::kOpen);
+    const QString text = TextPairs::Text(kPortLost).arg(QString::fromStdString(reason));
+    m_button->setToolTip(text);
+    QMessageBox::warning(m_box->window(), m_box->window()->windowTitle(), text);
+}
+
+bool CPortOwner::TakeOver() {
+    const auto choice = PortBoxChoice::FromText(m_box->text());
+    if (!choice) {
+        QWidget* window = m_box->window();
+        QMessageBox::warning(window, window->windowTitle(), QStringLiteral("请输入一个整数。"));
+        m_box->setFocus();
+        return false;
+    }
+    std::lock_guard lock(m_sequenceLock);
+    if (choice->path.isEmpty()) m_number = choice->number;
+    m_path = choice->path;
+    return true;
+}
+
+int CPortOwner::Number() const {
+    std::lock_guard lock(m_sequenceLock);
+    return m_number;
+}
+
+// ---- sequences (any thread) ----
+
+bool CPortOwner::OpenLocked(int rate) {
+    m_cmd.SetBaudRate(static_cast<uint32_t>(rate));
+    const bool opened = m_path.isEmpty() ? m_cmd.Open(m_number) : m_cmd.OpenPath(m_path.toStdString());
+    if (!opened) m_cmd.Close();
+    return opened;
+}
+
+void CPortOwner::CloseLocked() {
+    if (m_cmd.IsOpen()) m_cmd.Close();
+}
+
+bool CPortOwner::Open(int rate) {
+    bool opened = false;
+    {
+        std::lock_guard lock(m_sequenceLock);
+        opened = OpenLocked(rate);
+    }
+    Show();
+    return opened;
+}
+
+void CPortOwner::Close() {
+    {
+        std::lock_guard lock(m_sequenceLock);
+        CloseLocked();
+    }
+    Show();
+}
+
+bool CPortOwner::Reopen(int rate) {
+    bool opened = false;
+    {
+        std::lock_guard lock(m_sequenceLock);
+        CloseLocked();
+        opened = OpenLocked(rate);
+    }
+    Show(rate);
+    return opened;
+}
+
+bool CPortOwner::OpenAt(int rate) {
+    {
+        std::lock_guard lock(m_sequenceLock);
+        if (m_cmd.IsOpen() && static_cast<int>(m_cmd.BaudRate()) == rate) return true;
+    }
+    return Reopen(rate);
+}
+
+void CPortOwner::Show(int rate) {
+    if (QThread::currentThread() == thread()) {
+        if (rate > 0) ShowRate(rate);
+        SetLamp(m_cmd.IsOpen());
+        return;
+    }
+    if (rate > 0) m_rateToShow.store(rate);
+    m_showBell->Ring();
+}
+
+void CPortOwner::ShowNow() {
+    if (const int rate = m_rateToShow.exchange(0); rate > 0) ShowRate(rate);
+    SetLamp(m_cmd.IsOpen());
+}
+
+// ---- UI thread ----
+
+void CPortOwner::AfterBlocksTaken(std::chrono::milliseconds limit, std::function<void()> then) {
+    AfterBlocksTaken(m_cmd.Session(), std::chrono::steady_clock::now() + limit, std::move(then));
+}
+
+void CPortOwner::AfterBlocksTaken(uint64_t session, std::chrono::steady_clock::time_point limit,
+                                  std::function<void()> then) {
+    if (m_cmd.Session() != session || m_cmd.QueuedBlocks() == 0 || std::chrono::steady_clock::now() >= limit) {
+        then();
+        return;
+    }
+    QTimer::singleShot(kTakenPoll, this, [=, this] { AfterBlocksTaken(session, limit, then); });
+}
+
+void CPortOwner::Supersede() { ++m_sequence; }
+
+void CPortOwner::FollowServoTo(int rate) {
+    const uint64_t sequence = ++m_sequence;
+    AfterBlocksTaken(kRatePacketLimit, [this, rate, sequence] {
+        QTimer::singleShot(kRateAnswerMs, this, [this, rate, sequence] {
+            if (m_sequence != sequence) return;  // a search or a restart has the port now
+            if (Reopen(rate)) return;
+            SetButton(TextPairs::kOpen);
+            ShowOpenFailure(QStringLiteral("Failed to open serial port at %1 baud").arg(rate));
+        });
+    });
+}
+
+IServoReceiver* CPortOwner::Receiver() const { return m_searchReceiver.value_or(m_pageReceiver); }
+
+void CPortOwner::SetPageReceiver(IServoReceiver* receiver) {
+    m_pageReceiver = receiver;
+    m_cmd.SetReceiver(Receiver());
+}
+
+void CPortOwner::BeginSearch(IServoReceiver* receiver) {
+    m_searchReceiver = receiver;
+    m_cmd.SetReceiver(Receiver());
+}
+
+void CPortOwner::EndSearch() {
+    m_searchReceiver.reset();
+    m_cmd.SetReceiver(Receiver());
+}
+
+void CPortOwner::Hold(bool hold) {
+    const bool was = m_holds > 0;
+    m_holds = std::max(0, m_holds + (hold ? 1 : -1));
+    if ((m_holds > 0) != was) emit HeldChanged(m_holds > 0);
+}
+
+int CPortOwner::BoxRate() const { return BoxText::Int(m_rateBox->currentText()).value_or(0); }
+
+void CPortOwner::ShowRate(int rate) { m_rateBox->setEditText(QString::number(rate)); }
+
+bool CPortOwner::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::ToolTip || watched != m_box) return false;
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), Tip(), m_box);
+    return true;
+}
+
+void CPortOwner::OnButton() {
+    TakeOver();
+    Supersede();
+    if (TextPairs::Matches(m_button->text(), TextPairs::kOpen)) {
+        const bool opened = Open(BoxRate());
+        if (opened) SetButton(TextPairs::kClose);
+        m_button->setToolTip(opened ? QString() : QString::fromStdString(m_cmd.LastError()));
+        if (!opened) ShowOpenFailure(QStringLiteral("Failed to open serial port"));
+        return;
+    }
+    Close();
+    SetButton(TextPairs::kOpen);
+}
+
+void CPortOwner::SetLamp(bool open) {
+    m_lamp->setPixmap(open ? m_openLamp : m_closedLamp);
+    m_lamp->setAccessibleDescription(open ? QStringLiteral("open") : QStringLiteral("closed"));
+}
+
+void CPortOwner::SetButton(const CTextPair& text) { m_button->setText(TextPairs::Text(text)); }
+
+QString CPortOwner::Tip() const {
+    const auto choice = PortBoxChoice::FromText(m_box->text());
+    if (!choice || !choice->path.isEmpty())
+        return QStringLiteral("A port number (COM n) or a device path such as /dev/ttyUSB0");
+    const int number = choice->number;
+    std::string path = m_cmd.PortMap().Resolve(number);
+    return path.empty() ? QStringLiteral("COM%1: no such port").arg(number)
+                        : QStringLiteral("COM%1 = %2").arg(number).arg(QString::fromStdString(path));
+}
+
+QString CPortOwner::FailureReason() const {
+    QString reason = QString::fromStdString(m_cmd.LastError());
+    if (m_cmd.LastErrno() == EACCES) reason += QStringLiteral(" — add your user to the dialout group");
+    return reason;
+}
+
+void CPortOwner::ShowOpenFailure(const QString& text) const {
+    const QString reason = FailureReason();
+    QWidget* window = m_box->window();
+    QMessageBox::warning(window, window->windowTitle(), reason.isEmpty() ? text : text + QLatin1Char('\n') + reason);
+}
