@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How vornakctl ends when it does not end by itself: a signal, a reader of its output gone, an
-// output that cannot be written; and the upload's progress whatever the image's size.
+// output that cannot be written; the upload's progress whatever the image's size; monitor's JSON.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 
 #include <atomic>
 #include <csignal>
@@ -10,10 +13,12 @@
 #include <functional>
 #include <string>
 
+#include "CPseudoTerminal.h"
 #include "CXmodemUpload.h"
 #include "CtlFixture.h"
 #include "CtlProgram.h"
 #include "CtlProgress.h"
+#include "ServoPacket.h"
 
 namespace {
 
@@ -144,4 +149,46 @@ TEST_F(CtlEndingTest, FlashesAnImageOfAnySize) {
         << off.out;
     EXPECT_NE(off.out.find("block 8/8\nuploaded 8 blocks to ID 2\n"), std::string::npos) << off.out;
     EXPECT_EQ(off.out.find("9/8"), std::string::npos) << off.out;
+}
+
+// monitor --json on a line where another master asks and a servo answers: each row's time is a
+// number, its bytes are there in hex with the count of bytes dropped so far, and the last object
+// sums the run up.
+TEST(CtlMonitorJson, RowsCarryNumbersBytesAndDrops) {
+    CPseudoTerminal line;
+    ASSERT_TRUE(line.IsValid()) << line.Error();
+    const int watch = ::open(line.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    CtlProgram program({"--port", line.SlavePath(), "--json", "monitor", "--timeout", "1500"});
+    int held = 0;  // the monitor holds the port once it has taken it exclusively
+    for (int i = 0; i < 500 && held == 0; ++i) {
+        std::this_thread::sleep_for(10ms);
+        ::ioctl(watch, TIOCGEXCL, &held);
+    }
+    ASSERT_EQ(held, 1);
+    // The open empties the input after taking the port: what is sent must come after that (a
+    // loaded machine may take a while between the two).
+    std::this_thread::sleep_for(300ms);
+    const std::vector<uint8_t> ping = ServoPacket::Build(1, ServoPacket::kPing, {});
+    const std::vector<uint8_t> answer = ServoPacket::Build(1, 0, {});
+    for (const auto& packet : {ping, answer}) {
+        ASSERT_EQ(::write(line.MasterFd(), packet.data(), packet.size()), static_cast<ssize_t>(packet.size()));
+        std::this_thread::sleep_for(50ms);  // two rows: more than the splitter's gap apart
+    }
+    const int status = program.Wait();
+    ::close(watch);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << program.Errors();
+    std::vector<nlohmann::json> objects;
+    std::istringstream lines(program.Printed());
+    for (std::string text; std::getline(lines, text);) objects.push_back(nlohmann::json::parse(text));
+    ASSERT_EQ(objects.size(), 3u) << program.Printed();
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_TRUE(objects[i]["time_ms"].is_number()) << objects[i];
+        EXPECT_EQ(objects[i]["raw"], ServoPacket::Hex(i == 0 ? ping : answer)) << objects[i];
+        EXPECT_EQ(objects[i]["dropped"], 0) << objects[i];
+        EXPECT_EQ(objects[i]["id"], 1) << objects[i];
+        EXPECT_EQ(objects[i]["direction"], i == 0 ? "out" : "in") << objects[i];  // told by the packet: a listener
+    }
+    EXPECT_LT(objects[0]["time_ms"].get<double>(), objects[1]["time_ms"].get<double>());
+    EXPECT_EQ(objects[2], nlohmann::json({{"rows", 2}, {"dropped", 0}}));
 }
