@@ -44,6 +44,13 @@ public:
     // Closes and opens the same port at another rate.
     bool Reopen(uint32_t rate, std::string* error);
     uint32_t Rate() const { return m_cmd.BaudRate(); }
+    // Where COMn leads (before Open).
+    void SetPortMap(CPortMap map) { m_cmd.SetPortMap(std::move(map)); }
+    // The errno of the last failed open, the device path opened or tried, and what became of the
+    // open's low-latency request (see CSerialCom).
+    int LastErrno() const { return m_cmd.LastErrno(); }
+    std::string DevicePath() const { return m_cmd.DevicePath(); }
+    LineSettings::LowLatency LowLatency() const { return m_cmd.LowLatency(); }
     // Every byte written and read goes to tap as well (null: none), see CSerialCom::SetTap.
     void SetTap(std::shared_ptr<IBusTap> tap) { m_cmd.SetTap(std::move(tap)); }
     // The writer's pacing (off by default here; the paced search turns it on).

@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CtlBackup.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "BackupFile.h"
 #include "CtlCommands.h"
 #include "SafeFile.h"
 #include "SettingsRestore.h"
+#include "WholeFile.h"
 
 namespace CtlBackup {
 
 using nlohmann::json;
+
+namespace {
+
+constexpr size_t kMaxBackupBytes = 64 * 1024;  // a backup is about 1 KiB
+
+}  // namespace
 
 int Backup(CtlContext& ctx, const std::vector<std::string>& args) {
     auto id = CtlContext::ParseId(args[0]);
@@ -29,16 +33,34 @@ int Backup(CtlContext& ctx, const std::vector<std::string>& args) {
     return exit;
 }
 
+int CheckRestore(const std::vector<std::string>& args, CtlInputs& inputs, CtlOutput& output) {
+    const std::string& path = args[1];
+    const WholeFile::Contents file = WholeFile::Read(path, kMaxBackupBytes);
+    const std::string reason = file.detail.empty() ? std::string() : ": " + file.detail;
+    const std::string nothing = "; nothing written";
+    switch (file.refusal) {
+        case WholeFile::Refusal::kNone: break;
+        case WholeFile::Refusal::kNoPath:
+        case WholeFile::Refusal::kCannotOpen: return output.Error(kExitUsage, path + ": cannot open the file" + reason + nothing);
+        case WholeFile::Refusal::kNotRegular:
+            return output.Error(kExitUsage, path + ": not a regular file (a folder, device or pipe)" + nothing);
+        case WholeFile::Refusal::kEmpty: return output.Error(kExitUsage, path + ": empty, not a backup" + nothing);
+        case WholeFile::Refusal::kTooBig:
+            return output.Error(kExitUsage, path + ": larger than 64 KiB, not a backup" + nothing);
+        case WholeFile::Refusal::kReadFailed:
+        case WholeFile::Refusal::kChanged: return output.Error(kExitUsage, path + ": cannot read the file" + reason + nothing);
+    }
+    std::string why;
+    inputs.backup = BackupFile::Parse(std::string(file.bytes.begin(), file.bytes.end()), &why);
+    if (!inputs.backup) return output.Error(kExitUsage, path + ": " + why + nothing);
+    return kExitOk;
+}
+
 int Restore(CtlContext& ctx, const std::vector<std::string>& args) {
     auto id = CtlContext::ParseId(args[0]);
     if (!id) return ctx.output.Error(kExitUsage, "not a servo ID (0..253): " + args[0]);
-    std::ifstream file(args[1], std::ios::binary);
-    if (!file) return ctx.output.Error(kExitUsage, args[1] + ": cannot read the file");
-    std::stringstream text;
-    text << file.rdbuf();
-    std::string why;
-    auto backup = BackupFile::Parse(text.str(), &why);
-    if (!backup) return ctx.output.Error(kExitUsage, args[1] + ": " + why + "; nothing written");
+    const std::optional<BackupFile::Backup>& backup = ctx.inputs.backup;
+    if (!backup) return ctx.output.Error(kExitUsage, args[1] + ": not read");
 
     int exit = kExitOk;
     const auto reopen = [&ctx](uint32_t rate, std::string* why) { return ctx.bus.Reopen(rate, why); };

@@ -55,7 +55,8 @@ int Read(CtlContext& ctx, const std::vector<std::string>& args) {
     }
     auto address = reg ? std::optional<long>(reg->address) : RegisterTable::Number(args[1]);
     if (!address || *address < 0 || *address > 255)
-        return ctx.output.Error(kExitUsage, "no register named " + args[1] + " (see vornakctl registers)");
+        return ctx.output.Error(kExitUsage,
+                                args[1] + ": no register by that name, nor an address 0..255 (see vornakctl registers)");
     long count = 1;
     if (args.size() == 3) {
         auto n = RegisterTable::Number(args[2]);

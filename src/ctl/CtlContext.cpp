@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CtlContext.h"
 
-CtlContext::CtlContext(CCtlBus& bus, const CtlOptions& options, CtlOutput& output)
-    : bus(bus), options(options), output(output), requests(bus.Requests()) {
+CtlContext::CtlContext(CCtlBus& bus, const CtlOptions& options, CtlOutput& output, CtlInputs& inputs)
+    : bus(bus), options(options), output(output), inputs(inputs), requests(bus.Requests()) {
     if (options.timeoutMs) requests.SetFixedWait(std::chrono::milliseconds(*options.timeoutMs));
 }
 

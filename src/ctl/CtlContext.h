@@ -9,6 +9,7 @@
 #include "CCtlBus.h"
 #include "CRegisterWriter.h"
 #include "CServoRequests.h"
+#include "CtlInputs.h"
 #include "CtlOptions.h"
 #include "CtlOutput.h"
 #include "RegisterTable.h"
@@ -17,11 +18,12 @@
 // and writes the commands share (CServoRequests and CRegisterWriter, with each problem as an
 // error line and an exit code: 2 no answer, 4 the servo reported an error or answered wrongly).
 struct CtlContext {
-    CtlContext(CCtlBus& bus, const CtlOptions& options, CtlOutput& output);
+    CtlContext(CCtlBus& bus, const CtlOptions& options, CtlOutput& output, CtlInputs& inputs);
 
     CCtlBus& bus;
     const CtlOptions& options;
     CtlOutput& output;
+    CtlInputs& inputs;
     CServoRequests requests;
 
     // The answer of id to one packet; an error line and *exit set for a problem.

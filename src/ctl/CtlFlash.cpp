@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "BootLoader.h"
+#include "CtlProgress.h"
 #include "CXmodemUpload.h"
 #include "FirmwareFile.h"
 #include "IWorkerWaits.h"
@@ -40,28 +41,27 @@ public:
 };
 
 // The progress on standard output; the outcome handed to the waiting command. Called on the
-// upload's thread.
+// upload's thread. The engine's bar count is the Download page's; the count shown is the image's.
 class Progress : public CXmodemUpload::Host {
 public:
-    Progress(CtlOutput& output, bool bar) : m_output(output), m_bar(bar) {}
+    Progress(CtlOutput& output, bool bar, int64_t blocks, std::string started)
+        : m_output(output), m_bar(bar), m_blocks(blocks), m_started(std::move(started)) {}
     std::future<CXmodemUpload::Outcome> Outcome() { return m_outcome.get_future(); }
 
     void LockOut(bool) override {}
-    void ProgressSetUp(int64_t blocks) override {
-        m_blocks = blocks;
-        m_done = 0;
+    // Called once the boot loader has answered the download request (and with 0 after a failure).
+    void ProgressSetUp(int64_t) override {
+        if (m_answered) return;
+        m_answered = true;
+        m_output.Note(m_started);
     }
     void ProgressStep() override {
         ++m_done;
         if (m_output.Json()) return;
-        if (m_bar) {
-            constexpr int kWidth = 40;
-            const int filled = m_blocks > 0 ? static_cast<int>(m_done * kWidth / m_blocks) : kWidth;
-            m_output.Out() << "\r[" << std::string(filled, '#') << std::string(kWidth - filled, '.') << "] " << m_done
-                           << "/" << m_blocks << " blocks" << std::flush;
-        } else {
-            m_output.Note("block " + std::to_string(m_done) + "/" + std::to_string(m_blocks));
-        }
+        if (m_bar)
+            m_output.Out() << "\r" << CtlProgress::Bar(m_done, m_blocks) << std::flush;
+        else
+            m_output.Note(CtlProgress::Line(m_done, m_blocks));
     }
     void AppendFailureText() override {}
     void Finished(const CXmodemUpload::Outcome& outcome) override {
@@ -71,17 +71,26 @@ public:
 
 private:
     CtlOutput& m_output;
-    bool m_bar;
-    int64_t m_blocks = 0, m_done = 0;
+    const bool m_bar;
+    const int64_t m_blocks;
+    const std::string m_started;
+    bool m_answered = false;
+    int64_t m_done = 0;
     std::promise<CXmodemUpload::Outcome> m_outcome;
 };
 
 }  // namespace
 
+int Check(const std::vector<std::string>& args, CtlInputs& inputs, CtlOutput& output) {
+    inputs.image = FirmwareFile::Read(args[1]);
+    if (!inputs.image.Ok()) return output.Error(kExitUsage, FirmwareFile::Describe(inputs.image));
+    return kExitOk;
+}
+
 int Run(CtlContext& ctx, const std::vector<std::string>& args) {
     auto id = CtlContext::ParseId(args[0]);
     if (!id) return ctx.output.Error(kExitUsage, "not a servo ID (0..253): " + args[0]);
-    FirmwareFile::Image image = FirmwareFile::Read(args[1]);
+    FirmwareFile::Image& image = ctx.inputs.image;
     if (!image.Ok()) return ctx.output.Error(kExitUsage, FirmwareFile::Describe(image));
 
     // The restart: BOOT at the servo's rate, then the boot loader's rate once it is on the line.
@@ -91,8 +100,10 @@ int Run(CtlContext& ctx, const std::vector<std::string>& args) {
     std::this_thread::sleep_for(BootLoader::kBootWritten);
     std::string why;
     if (!ctx.bus.Reopen(BootLoader::kRate, &why)) return ctx.output.Error(kExitPort, why);
-    ctx.output.Note("ID " + std::to_string(*id) + " restarted into its boot loader; uploading " + args[1] + " (" +
-                    std::to_string(image.bytes.size()) + " bytes) at " + std::to_string(BootLoader::kRate) + " baud");
+    // Nothing has answered yet: a servo that does not exist and one already in its boot loader
+    // look the same until the boot loader answers the download request.
+    ctx.output.Note("ID " + std::to_string(*id) + " asked to restart into its boot loader; waiting for it at " +
+                    std::to_string(BootLoader::kRate) + " baud");
 
     CXmodemUpload::Flags flags;
     ctx.bus.SetRawSink([&flags](uint8_t byte) {
@@ -109,9 +120,12 @@ int Run(CtlContext& ctx, const std::vector<std::string>& args) {
 
     BusLine line(ctx.bus);
     NoWaits waits;
-    Progress progress(ctx.output, ::isatty(STDOUT_FILENO) == 1);
-    auto outcome = progress.Outcome();
     const size_t size = image.bytes.size();
+    const int64_t blocks = CXmodemUpload::BlockCount(size);
+    Progress progress(ctx.output, ::isatty(STDOUT_FILENO) == 1, blocks,
+                      "The boot loader answered; uploading " + args[1] + " (" + std::to_string(size) + " bytes, " +
+                          std::to_string(blocks) + " blocks)");
+    auto outcome = progress.Outcome();
     CXmodemUpload upload(flags, progress, waits);
     upload.Start(line, std::move(image.bytes), BootLoader::kDefaultAttempts);
     const CXmodemUpload::Outcome result = outcome.get();

@@ -13,6 +13,9 @@
 // Exit: 0 uploaded, 1 a file refused, 2 no boot loader answered, 5 the upload failed.
 namespace CtlFlash {
 
+// Before the port opens: reads the image into inputs; an error line and its exit code for a file
+// refused.
+int Check(const std::vector<std::string>& args, CtlInputs& inputs, CtlOutput& output);
 int Run(CtlContext& ctx, const std::vector<std::string>& args);
 
 }  // namespace CtlFlash

@@ -6,6 +6,7 @@
 
 #include "CPacketMonitor.h"
 #include "RowFormat.h"
+#include "ServoPacket.h"
 
 namespace CtlMonitor {
 
@@ -24,8 +25,11 @@ extern "C" void OnSignal(int) { g_stop.store(true); }
 
 int Run(CtlContext& ctx) {
     g_stop.store(false);
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
+    struct sigaction stop {}, previousInt {}, previousTerm {};
+    stop.sa_handler = OnSignal;
+    sigemptyset(&stop.sa_mask);
+    ::sigaction(SIGINT, &stop, &previousInt);
+    ::sigaction(SIGTERM, &stop, &previousTerm);
     CPacketMonitor monitor;
     monitor.SetListenOnly(true);  // vornakctl writes nothing here: another master asks
     ctx.bus.SetTap(monitor.Tap());
@@ -36,11 +40,17 @@ int Run(CtlContext& ctx) {
     size_t shown = 0;
     auto show = [&] {
         for (const MonitorRow& row : rows) {
-            json object{{"time_ms", RowFormat::Milliseconds(row, monitor.Start())},
+            const auto since = std::chrono::duration_cast<std::chrono::microseconds>(row.row.first - monitor.Start());
+            json object{{"time_ms", static_cast<double>(since.count()) / 1000.0},
+                        {"wall_clock", RowFormat::WallClock(row.row.wall)},
                         {"direction", RowFormat::Direction(row)},
                         {"baud", row.row.baud},
-                        {"decoded", row.decoded}};
+                        {"raw", ServoPacket::Hex(row.row.bytes)},
+                        {"intact", row.row.intact},
+                        {"decoded", row.decoded},
+                        {"dropped", monitor.DroppedBytes()}};
             if (row.id) object["id"] = *row.id;
+            if (row.latency) object["latency_us"] = row.latency->count();
             ctx.output.Result(RowFormat::TextLine(row, monitor.Start()), object);
         }
         shown += rows.size();
@@ -54,9 +64,10 @@ int Run(CtlContext& ctx) {
     ctx.bus.SetTap(nullptr);
     monitor.Finish(rows);
     show();
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
+    ::sigaction(SIGINT, &previousInt, nullptr);
+    ::sigaction(SIGTERM, &previousTerm, nullptr);
     ctx.output.Note(std::to_string(shown) + " rows; " + std::to_string(monitor.DroppedBytes()) + " bytes dropped");
+    if (ctx.output.Json()) ctx.output.Result({}, json{{"rows", shown}, {"dropped", monitor.DroppedBytes()}});
     return kExitOk;
 }
 

@@ -39,6 +39,8 @@ std::optional<CtlOptions> CtlOptions::Parse(const std::vector<std::string>& argu
         };
         if (name == "--help" || name == "-h") {
             options.help = true;
+        } else if (name == "--version") {
+            options.version = true;
         } else if (name == "--json") {
             options.json = true;
         } else if (name == "--simulate") {
@@ -47,6 +49,7 @@ std::optional<CtlOptions> CtlOptions::Parse(const std::vector<std::string>& argu
             options.paced = true;
         } else if (name == "--port") {
             if (!takeValue()) return std::nullopt;
+            if (value.empty()) return *error = "--port: a port name or path expected", std::nullopt;
             options.port = value;
         } else if (name == "--rate") {
             if (!takeValue()) return std::nullopt;
@@ -98,45 +101,9 @@ std::optional<CtlOptions> CtlOptions::Parse(const std::vector<std::string>& argu
             options.words.push_back(word);
         }
     }
-    if (!options.help && options.words.empty()) return *error = "no command (try --help)", std::nullopt;
-    const bool needsBus = options.words.empty() || options.words[0] != "registers";
-    if (!options.help && needsBus && !options.simulate && options.port.empty())
-        return *error = "no port: give --port COMn|PATH or --simulate", std::nullopt;
+    if (options.simulate && !options.port.empty())
+        return *error = "--port and --simulate (or --sim-servo) exclude each other", std::nullopt;
+    if (!options.help && !options.version && options.words.empty())
+        return *error = "no command (try vornakctl --help)", std::nullopt;
     return options;
-}
-
-std::string CtlOptions::Help() {
-    return R"(Usage: vornakctl [OPTIONS] COMMAND [ARGUMENTS]
-
-Commands:
-  scan                      find the servos: every ID at --rate, or at each of --rates
-  ping ID                   ping one servo
-  read ID NAME|ADDR [N]     read a register by name, or N bytes from an address
-  write ID NAME=VALUE...    write registers (ranges checked first; a refusal sends nothing)
-  dump ID                   every register, raw and decoded
-  reset ID                  restore the servo's factory settings (ID 1, 1000000 baud)
-  backup ID FILE.json       save model, firmware and every EEPROM register
-  restore ID FILE.json      write a backup back (ID and baud rate last) and compare
-  flash ID FILE             restart into the boot loader and upload FILE with XMODEM-CRC
-  registers                 list the register names, addresses and ranges
-  monitor                   every packet on the line, decoded, until Ctrl+C (or --timeout MS)
-
-Options:
-  --port COMn|PATH          the serial port (COMn: see the port directory in vornakctl(1))
-  --rate R                  line speed, default 1000000
-  --simulate                an in-process simulated bus (servos 1-4 at 1000000, 5 at 115200,
-                            6 at 57600); --sim-servo ID@BAUD[:key=value,...] sets its servos
-  --json                    one JSON object per result line
-  --timeout MS              the wait for each answer (scan: for each ID; monitor: how long)
-  scan: --ids A-B           IDs to ping, default 0-253
-        --rates LIST|all    comma-separated line speeds, or the six of the search
-        --paced             the GUI search's pacing instead of the fast scan
-  --help                    this text
-
-Values: decimal or 0x hexadecimal; moving_speed takes a signed value (-300), baud_rate a code or
-a line speed (57600).
-
-Exit codes: 0 success, 1 usage, 2 no answer, 3 port, 4 servo reported an error,
-5 verification failed. Errors go to standard error, one line each.
-)";
 }

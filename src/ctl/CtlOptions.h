@@ -20,10 +20,11 @@ struct CtlOptions {
     bool paced = false;
     std::vector<uint32_t> rates;  // --rates LIST|all; empty: --rate alone
     int firstId = 0, lastId = 253;  // --ids A-B
-    bool help = false;
+    bool help = false;     // --help, -h
+    bool version = false;  // --version
     std::vector<std::string> words;  // the command and its arguments
 
-    // None with the reason in *error for a bad command line.
+    // None with the reason in *error for a bad command line: an unknown option, a bad value,
+    // --port beside --simulate, no command. Whether the command needs a port is the caller's.
     static std::optional<CtlOptions> Parse(const std::vector<std::string>& arguments, std::string* error);
-    static std::string Help();
 };

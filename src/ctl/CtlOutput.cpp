@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CtlOutput.h"
 
+#include <cerrno>
+#include <cstring>
+
 void CtlOutput::Result(const std::string& text, const nlohmann::json& object) {
     if (m_json ? object.is_null() : text.empty()) return;
     if (m_json)
@@ -8,12 +11,18 @@ void CtlOutput::Result(const std::string& text, const nlohmann::json& object) {
     else
         m_out << text << '\n';
     m_out.flush();
+    NoteOutput();
+}
+
+void CtlOutput::NoteOutput() {
+    if (m_out.fail() && m_outError.empty()) m_outError = std::string(": ") + std::strerror(errno);
 }
 
 void CtlOutput::Note(const std::string& text) {
     if (m_json) return;
     m_out << text << '\n';
     m_out.flush();
+    NoteOutput();
 }
 
 namespace {

@@ -13,6 +13,7 @@ enum CtlExit : int {
     kExitPort = 3,
     kExitServoError = 4,
     kExitVerify = 5,
+    kExitOutput = 6,  // the results could not be written
 };
 
 // Where a command writes: results on out, as text lines or (--json) one JSON object per line;
@@ -32,6 +33,13 @@ public:
     // One line "vornakctl: note: text" on err, once per text: something the user should know
     // that does not make the command fail (a servo's standing alarm during a write).
     void Warning(const std::string& text);
+    // Whether a result could not be written (a full disk, a reader gone), and the system's
+    // reason then (": No space left on device"); the output stream's state as the first failed
+    // write left it.
+    bool OutputFailed() const { return m_out.fail(); }
+    // After a write to out: keeps the reason of the first failure.
+    void NoteOutput();
+    const std::string& OutputError() const { return m_outError; }
     std::ostream& Out() { return m_out; }
     std::ostream& Err() { return m_err; }
 
@@ -40,4 +48,5 @@ private:
     std::ostream& m_err;
     bool m_json;
     std::string m_lastWarning;
+    std::string m_outError;
 };

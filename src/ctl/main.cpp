@@ -2,7 +2,9 @@
 #include <iostream>
 
 #include "CtlRun.h"
+#include "CtlSignals.h"
 
 int main(int argc, char** argv) {
+    CtlSignals::Install();
     return RunCtl(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
 }

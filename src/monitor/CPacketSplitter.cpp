@@ -88,14 +88,10 @@ void CPacketSplitter::Add(uint8_t byte, const BusChunk& chunk, std::vector<BusRo
     case Mode::kPacket:
         if (n - m_headerAt == 3) {
             if (byte == kFF) {  // FF FF FF: the first one is noise, the next two the header
-                ++m_headerAt;
+                // A run of FF is noise rows of kMaxNoise bytes, as any other noise.
+                if (++m_headerAt == kMaxNoise) SplitOffNoise(chunk, out);
             } else if (m_headerAt > 0) {  // the ID: what came before the header is noise
-                const std::vector<uint8_t> packet(bytes.begin() + static_cast<long>(m_headerAt), bytes.end());
-                bytes.resize(m_headerAt);
-                EmitNoise(out);
-                Start(chunk);
-                bytes = packet;
-                m_mode = Mode::kPacket;
+                SplitOffNoise(chunk, out);
             }
         } else if (n == 4 && byte < 2) {  // a LEN without room for the instruction
             m_mode = Mode::kNoise;
@@ -117,6 +113,16 @@ void CPacketSplitter::Add(uint8_t byte, const BusChunk& chunk, std::vector<BusRo
         }
         return;
     }
+}
+
+void CPacketSplitter::SplitOffNoise(const BusChunk& chunk, std::vector<BusRow>& out) {
+    std::vector<uint8_t>& bytes = m_row.bytes;
+    const std::vector<uint8_t> packet(bytes.begin() + static_cast<long>(m_headerAt), bytes.end());
+    bytes.resize(m_headerAt);
+    EmitNoise(out);
+    Start(chunk);
+    bytes = packet;
+    m_mode = Mode::kPacket;
 }
 
 void CPacketSplitter::EmitNoise(std::vector<BusRow>& out) {

@@ -11,8 +11,8 @@
 // Cuts one direction's byte stream into rows: servo packets (FF FF ID LEN ... checksum, checked),
 // XMODEM blocks (SOH n ~n, 128 data bytes, CRC-16, checked) and the upload's single control bytes
 // when they stand alone; everything else becomes noise rows, ended by a line feed, by
-// kMaxNoise bytes, by a packet header, and on the written side by the end of each write (the
-// writer writes whole blocks). Bytes split across chunks form one row; a partial row ends as
+// kMaxNoise bytes (a run of FF bytes too), by a packet header, and on the written side by the end
+// of each write (the writer writes whole blocks). Bytes split across chunks form one row; a partial row ends as
 // noise when the next chunk comes later than the gap (Gap), changes the rate or follows bytes the
 // ring dropped, and when Expire finds it older than the gap.
 //
@@ -42,6 +42,9 @@ private:
     void Start(const BusChunk& chunk);
     void Emit(BusRow::Kind kind, bool intact, std::vector<BusRow>& out);
     void EmitNoise(std::vector<BusRow>& out);
+    // The bytes before the header at m_headerAt as a noise row; the header (and what follows it)
+    // starts the next row.
+    void SplitOffNoise(const BusChunk& chunk, std::vector<BusRow>& out);
 
     Mode m_mode = Mode::kNoise;
     size_t m_headerAt = 0;  // while a packet starts: where its FF FF are (noise before them)

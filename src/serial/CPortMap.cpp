@@ -71,6 +71,19 @@ std::vector<std::string> CPortMap::Devices() const {
     return devices;
 }
 
+std::vector<std::pair<int, std::string>> CPortMap::Links() const {
+    std::vector<std::pair<int, std::string>> links;
+    if (!m_portDirectory.Problem().empty()) return links;
+    for (const std::string& path : NumberedDevices(m_portDirectory.Path(), "COM")) {
+        std::error_code ec;
+        fs::path target = fs::read_symlink(path, ec);
+        if (ec) continue;
+        if (target.is_relative()) target = fs::path(m_portDirectory.Path()) / target;
+        links.emplace_back(std::stoi(fs::path(path).filename().string().substr(3)), target.string());
+    }
+    return links;
+}
+
 bool CPortMap::Register(int n, const std::string& target) const {
     if (!m_portDirectory.Create()) return false;
     std::string link = LinkPath(n);

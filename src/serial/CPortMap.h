@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ public:
     std::string Resolve(int n) const;
     // The numbered device list of rule 2.
     std::vector<std::string> Devices() const;
+    // The COMn links of rule 1 (none while the port directory is not used), by number: each
+    // number and the path its link leads to.
+    std::vector<std::pair<int, std::string>> Links() const;
     // Creates the port directory (with parents) and makes COMn point at target, replacing an
     // older link. Returns false with errno set on failure (EPERM: a port directory that is not
     // private to the user).

@@ -16,6 +16,7 @@
 #include <limits>
 
 #include "LineSettings.h"
+#include "SerialTexts.h"
 
 namespace {
 
@@ -26,6 +27,26 @@ constexpr int kWriterPauseMs = 5;      // after starting a write, and after ever
 constexpr int kReaderHeadStartMs = 100;  // between starting the reader and the writer
 constexpr int kUnpacedHeadStartMs = 5;   // the same without the pacing: the reader polls by then
 constexpr int kReadChunk = 256;
+
+// The devices this process holds with the exclusive flag, for ReleaseExclusiveForExit (a signal
+// handler may read them at any moment: lock-free atomics only). A process holds one port as a
+// rule; one beyond the slots is just not released by a signal.
+std::atomic<int> g_exclusiveFds[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+void NoteExclusive(int fd) {
+    for (std::atomic<int>& slot : g_exclusiveFds) {
+        int free = -1;
+        if (slot.compare_exchange_strong(free, fd)) return;
+    }
+}
+
+void ForgetExclusive(int fd) {
+    for (std::atomic<int>& slot : g_exclusiveFds) {
+        int held = fd;
+        if (slot.compare_exchange_strong(held, -1)) return;
+    }
+}
 
 int MillisecondsUntil(Clock::time_point deadline) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -90,7 +111,10 @@ int CSerialCom::OpenDevice(int number, std::string path) {
     }
     CloseHoldingLock();
     m_portNumber.store(number);
-    m_portPath = path;
+    {
+        std::lock_guard info(m_infoLock);
+        m_portPath = path;
+    }
 
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -101,7 +125,7 @@ int CSerialCom::OpenDevice(int number, std::string path) {
         ::close(fd);
         return 0;
     }
-    LineSettings::RequestLowLatency(fd);
+    const LineSettings::LowLatency lowLatency = LineSettings::RequestLowLatency(fd);
     ::tcflush(fd, TCIFLUSH);  // a freshly opened port starts with nothing received
 
     if (m_endingReader.joinable()) m_endingReader.join();
@@ -112,7 +136,9 @@ int CSerialCom::OpenDevice(int number, std::string path) {
         std::lock_guard info(m_infoLock);
         m_lastErrno = 0;
         m_lastError.clear();
+        m_lowLatency = lowLatency;
     }
+    NoteExclusive(fd);
     m_fd.store(fd);
     m_lost.store(false);
     m_writeErrors.store(0);
@@ -129,6 +155,11 @@ int CSerialCom::OpenDevice(int number, std::string path) {
 // handle keeps the device open, keeping every later open out. Nothing is undone on failure, so a
 // device that someone else holds exclusively keeps its flag too.
 bool CSerialCom::ClaimDevice(int fd, const std::string& path) {
+    // A regular file, a FIFO or /dev/null opens like a port but has no line to set.
+    if (!::isatty(fd)) {
+        Fail(path, ENOTTY, SerialTexts::kNotSerialPort);
+        return false;
+    }
     // Other Vornak instances hold the lock (also those running as root, which TIOCEXCL lets
     // through); another program that took the device for itself has set the flag.
     int exclusive = 0;
@@ -161,6 +192,21 @@ void CSerialCom::Fail(const std::string& path, int error, const std::string& wha
     m_lastError = path + ": " + (what.empty() ? std::string(std::strerror(error)) : what);
 }
 
+std::string CSerialCom::DevicePath() const {
+    std::lock_guard info(m_infoLock);
+    return m_portPath;
+}
+
+LineSettings::LowLatency CSerialCom::LowLatency() const {
+    std::lock_guard info(m_infoLock);
+    return m_lowLatency;
+}
+
+void CSerialCom::ReleaseExclusiveForExit() {
+    for (const std::atomic<int>& slot : g_exclusiveFds)
+        if (const int fd = slot.load(); fd >= 0) ::ioctl(fd, TIOCNXCL);
+}
+
 void CSerialCom::Close() {
     std::lock_guard lock(m_openCloseLock);
     CloseHoldingLock();
@@ -190,6 +236,7 @@ void CSerialCom::CloseHoldingLock() {
         m_handOver.Cancel();
         JoinWorkers();
         int fd = m_fd.exchange(-1);
+        ForgetExclusive(fd);
         // The exclusive flag belongs to the device, not to this handle: it would outlive the
         // close while another handle (a simulator's, say) keeps the device open.
         ::ioctl(fd, TIOCNXCL);

@@ -16,6 +16,7 @@
 #include "CPortMap.h"
 #include "CSyncHandOver.h"
 #include "IBusTap.h"
+#include "LineSettings.h"
 
 // The one serial port of the system. While the port is open a reader thread hands every received
 // byte, one at a time and in order, to OnReceiveByte, and a writer thread writes the queued blocks
@@ -108,6 +109,15 @@ public:
     // after an Open that succeeded.
     std::string LastError() const;
     int LastErrno() const;
+    // The device path of the last Open that got as far as opening it (a COM n resolved), and what
+    // became of that open's low-latency request: what LatencyCheck::AfterOpen needs.
+    std::string DevicePath() const;
+    LineSettings::LowLatency LowLatency() const;
+    // For a handler of a signal that ends the process: clears the exclusive flag of every port
+    // the process holds open. The flag belongs to the device, not to the process, and a pseudo-
+    // terminal's (the simulator's) outlives the process's end: every later open would be
+    // refused as busy. Async-signal-safe; the ports stay open.
+    static void ReleaseExclusiveForExit();
     // Blocks of the open session (counted from its Open) that did not go out whole: the device
     // refused a write, hung up, or took no more for the write's time limit. The last one's reason:
     // "/dev/ttyUSB0: wrote 3 of 6 bytes: Input/output error".
@@ -201,6 +211,7 @@ private:
     int m_lastErrno = 0;
     std::string m_lostReason;
     std::string m_lastWriteError;
+    LineSettings::LowLatency m_lowLatency = LineSettings::LowLatency::kUnsupported;
     std::atomic<uint64_t> m_writeErrors{0};
     std::function<void()> m_lostWake;
     std::atomic<bool> m_tapped{false};

@@ -53,11 +53,11 @@ bool SpeedMatches(uint32_t asked, uint32_t set) {
     return difference * 50 <= asked;
 }
 
-void RequestLowLatency(int fd) {
+LowLatency RequestLowLatency(int fd) {
     struct serial_struct info {};
-    if (ioctl(fd, TIOCGSERIAL, &info) != 0) return;
+    if (ioctl(fd, TIOCGSERIAL, &info) != 0) return LowLatency::kUnsupported;
     info.flags |= ASYNC_LOW_LATENCY;
-    (void)ioctl(fd, TIOCSSERIAL, &info);
+    return ioctl(fd, TIOCSSERIAL, &info) == 0 ? LowLatency::kSet : LowLatency::kRefused;
 }
 
 }  // namespace LineSettings

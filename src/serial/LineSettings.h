@@ -34,8 +34,15 @@ uint32_t ReadSpeed(int fd);
 // off and still be heard).
 bool SpeedMatches(uint32_t asked, uint32_t set);
 
+// What became of the low-latency request.
+enum class LowLatency : uint8_t {
+    kSet,          // the driver took it (an FTDI adapter's latency timer is then 1 ms)
+    kUnsupported,  // the device has no such setting (a pseudo-terminal, many USB adapters)
+    kRefused,      // the driver refused it
+};
+
 // Ask the driver to hand received bytes on at once instead of batching them (USB adapters
 // otherwise hold them for up to 16 ms). Devices without the request are left as they are.
-void RequestLowLatency(int fd);
+LowLatency RequestLowLatency(int fd);
 
 }  // namespace LineSettings

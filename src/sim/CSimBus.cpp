@@ -133,8 +133,12 @@ bool CSimBus::AddLink(const std::string& path) {
         errno = ENODEV;
         return false;
     }
+    // Only a link that leads nowhere (left by a simulator that was killed) is replaced: anything
+    // else at the path is someone else's, a running simulator's link above all.
     std::error_code ec;
-    if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) ::unlink(path.c_str());
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec)) &&
+        !std::filesystem::exists(path, ec) && !ec)
+        ::unlink(path.c_str());
     if (::symlink(m_pty->SlavePath().c_str(), path.c_str()) != 0) return false;
     m_links.push_back(path);
     return true;

@@ -59,6 +59,8 @@ public:
     // While running: makes COM n (in map's port directory) point at the slave, or a symlink at
     // path; Stop removes both, each only while it still points at this bus's device. False with
     // errno set on failure (EPERM: a port directory not private to the user, see CPortMap).
+    // A COM number replaces an older link; a link path takes only a free path or a link that
+    // leads nowhere (EEXIST otherwise: another simulator's link, someone's file).
     bool RegisterCom(int n, const CPortMap& map = CPortMap());
     bool AddLink(const std::string& path);
 

@@ -64,6 +64,7 @@ Options:
   --corrupt N  a noisy line: each byte on the wire, either way, has one bit flipped with a
                probability of 1 in N (default 0 = never); the trace shows the wire's bytes
   --help       this text
+  --version    the program's version
 
 Default servos: IDs 1-4 at 1000000, ID 5 at 115200, ID 6 at 57600; model 1, firmware 23.
 
@@ -95,6 +96,10 @@ std::optional<CSimOptions> CSimOptions::Parse(const std::vector<std::string>& ar
             options.help = true;
             continue;
         }
+        if (option == "--version") {
+            options.version = true;
+            continue;
+        }
         if (option == "--trace") {
             options.trace = true;
             continue;
@@ -107,8 +112,9 @@ std::optional<CSimOptions> CSimOptions::Parse(const std::vector<std::string>& ar
         const std::string& value = arguments[++i];
         const char* end = value.data() + value.size();
         if (option == "--servo") {
-            auto servo = SimServoConfig::Parse(value, error);
-            if (!servo) return std::nullopt;
+            std::string why;
+            auto servo = SimServoConfig::Parse(value, &why);
+            if (!servo) return fail("--servo " + why);
             if (!ownServos) options.servos.clear();
             ownServos = true;
             options.servos.push_back(*servo);

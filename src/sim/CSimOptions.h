@@ -20,6 +20,7 @@ struct CSimOptions {
     std::chrono::milliseconds latency{0};  // --latency MS: a USB adapter's latency timer
     unsigned corruptOneIn = 0;            // --corrupt N: one byte in N on the wire corrupted
     bool help = false;
+    bool version = false;  // --version
 
     // IDs 1-4 at 1000000 (the Demo page's four servos), 5 at 115200 and 6 at 57600 (something for
     // the all-rates search to find at other rates); all model 1, firmware 23, position 512.

@@ -107,7 +107,7 @@ std::string ApplyPair(const std::string& pair, SimServoConfig& config) {
 
 std::optional<SimServoConfig> SimServoConfig::Parse(const std::string& text, std::string* error) {
     auto fail = [&](const std::string& why) {
-        if (error) *error = "--servo " + text + ": " + why;
+        if (error) *error = text + ": " + why;
         return std::nullopt;
     };
     SimServoConfig config;

@@ -68,6 +68,10 @@ int main(int argc, char** argv) {
         std::fputs(CSimOptions::Help().c_str(), stdout);
         return 0;
     }
+    if (options->version) {
+        std::puts("vornak-sim " VORNAK_VERSION);
+        return 0;
+    }
 
     sigset_t signals = BlockStopSignals();
     CSimBus bus(options->servos, options->seed);
@@ -92,7 +96,11 @@ int main(int argc, char** argv) {
         Print(com + ": " + map.PortDirectory() + "/" + com);
     }
     if (options->link && !bus.AddLink(*options->link)) {
-        std::perror(("vornak-sim: " + *options->link).c_str());
+        if (errno == EEXIST)
+            std::fprintf(stderr, "vornak-sim: %s: exists (another simulator's link?): remove it or choose another path\n",
+                         options->link->c_str());
+        else
+            std::perror(("vornak-sim: " + *options->link).c_str());
         return 1;
     }
     std::string line;  // the adapter and the line, when they are not the plain ones

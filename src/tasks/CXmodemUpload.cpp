@@ -73,7 +73,7 @@ bool CXmodemUpload::SendAndAwaitAck(Line& line, const uint8_t* bytes, int length
 
 void CXmodemUpload::Run(Line& line, const std::vector<uint8_t>& image, int attempts) {
     Outcome outcome;
-    outcome.blocks = (static_cast<int64_t>(image.size()) + kBlockSize - 1) / kBlockSize;
+    outcome.blocks = BlockCount(image.size());
     if (image.empty() || !Handshake(line, attempts < 0 ? 0 : attempts)) {
         // Nothing was sent: say so, or the user cannot tell.
         m_host.AppendFailureText();

@@ -45,7 +45,9 @@ public:
         virtual ~Host() = default;
         // Enables or disables the buttons that must not be used during an upload.
         virtual void LockOut(bool enabled) = 0;
-        // A new bar for this many blocks (0 empties it), and one block done.
+        // A new bar for this many blocks (0 empties it), and one block done. The bar of an image
+        // that is not a whole number of blocks is one block short, as the Download page's always
+        // was, and gets one step past its end: a host that shows a count takes BlockCount.
         virtual void ProgressSetUp(int64_t blocks) = 0;
         virtual void ProgressStep() = 0;
         virtual void AppendFailureText() = 0;
@@ -88,6 +90,8 @@ public:
     // Ends the upload at its next wait and joins it (program end).
     void Cancel() { m_worker.Cancel(); }
 
+    // The blocks an image of this many bytes takes (a short last block counts).
+    static int64_t BlockCount(size_t bytes) { return static_cast<int64_t>((bytes + kBlockSize - 1) / kBlockSize); }
     // Fills block with number n: SOH, n, 255 - n, the data area as it stands, CRC high, low.
     static void Seal(Block& block, uint8_t number);
 

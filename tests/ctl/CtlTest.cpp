@@ -96,7 +96,7 @@ TEST_F(CtlTest, ReadAndWriteByName) {
         {{"write", "1", "led"}, "NAME=VALUE expected: led"},
         {{"write", "1", "baud_rate=4296967296"}, "baud_rate: 4296967296 is out of range"},
         {{"write", "1", "max_torque=5", "id=2"}, "ID 2 already answers at 1000000 baud: two servos would share it"},
-        {{"read", "1", "no_such_register"}, "no register named no_such_register"},
+        {{"read", "1", "no_such_register"}, "no_such_register: no register by that name"},
     };
     for (const Refused& r : refusals) {
         SCOPED_TRACE(testing::PrintToString(r.arguments));

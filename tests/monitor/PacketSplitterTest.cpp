@@ -60,6 +60,10 @@ TEST(PacketSplitterTest, CutsEachDirectionsBytesIntoRows) {
          {"noise:bad:01", "packet:ok:FF FF 01 02 00 FC"}},
         {"a third FF is noise, the packet behind it whole", {Chunk(kIn, 0, Join({{0xFF}, answer}))},
          {"noise:bad:FF", "packet:ok:FF FF 01 02 00 FC"}},
+        {"a run of FF is cut into noise rows, the packet behind it whole",
+         {Chunk(kIn, 0, Join({Bytes(CPacketSplitter::kMaxNoise + 1, 0xFF), answer}))},
+         {"noise:bad:" + ServoPacket::Hex(Bytes(CPacketSplitter::kMaxNoise, 0xFF)), "noise:bad:FF",
+          "packet:ok:FF FF 01 02 00 FC"}},
         {"a gap ends a partial packet", {Chunk(kIn, 0, {0xFF, 0xFF, 0x01}), Chunk(kIn, 50, answer)},
          {"noise:bad:FF FF 01", "packet:ok:FF FF 01 02 00 FC"}},
         {"a partial packet the line leaves", {Chunk(kIn, 0, {0xFF, 0xFF, 0x01, 0x04, 0x00})},
@@ -92,6 +96,26 @@ TEST(PacketSplitterTest, CutsEachDirectionsBytesIntoRows) {
         // The monitor gives each direction a splitter; a mixed case here is kept apart by gaps.
         EXPECT_EQ(Split(c.chunks), c.rows);
     }
+}
+
+// A line held at FF (a servo stuck transmitting, a floating receive line) never gives a packet:
+// its rows stay short however long it lasts, as every other kind of noise does.
+TEST(PacketSplitterTest, AnEndlessRunOfFfGivesShortRows) {
+    CPacketSplitter splitter;
+    std::vector<BusRow> rows;
+    size_t fed = 0;
+    for (int chunk = 0; chunk < 100; ++chunk) {
+        splitter.Feed(Chunk(kIn, chunk * 0.01, Bytes(1000, 0xFF)), rows);
+        fed += 1000;
+    }
+    splitter.Flush(rows);
+    size_t got = 0;
+    for (const BusRow& row : rows) {
+        EXPECT_LE(row.bytes.size(), CPacketSplitter::kMaxNoise);
+        EXPECT_EQ(row.kind, BusRow::Kind::kNoise);
+        got += row.bytes.size();
+    }
+    EXPECT_EQ(got, fed);
 }
 
 // A partial row waits for the gap, which depends on the line rate: 20 byte-times at 9600 baud are

@@ -5,7 +5,7 @@
   layout      exactly the expected files; desktop entries name installed programs and icons
   start       the installed vornak finds its English pack in the prefix's share folder
   options     every option and servo setting of the programs' --help is in their manual pages
-  versions    program, changelog and AppStream metadata name the same version
+  versions    the three programs, changelog and AppStream metadata name the same version
   desktop-file-validate, man, appstreamcli
               the desktop entries, manual pages and metadata pass these tools (exit 77, a
               skipped test, when the tool is not installed)
@@ -38,7 +38,8 @@ class Failure(Exception):
 
 def expected_files(source):
     files = {*PROGRAMS, "share/vornak/EnDll.rcc", METAINFO,
-             "share/bash-completion/completions/vornakctl",
+             "share/bash-completion/completions/vornakctl", "share/zsh/vendor-completions/_vornakctl",
+             "share/fish/vendor_completions.d/vornakctl.fish", "lib/udev/rules.d/60-vornak.rules",
              "share/doc/vornak/copyright", "share/doc/vornak/changelog.gz",
              "share/icons/hicolor/scalable/apps/vornak.svg", *MAN_PAGES.values()}
     files |= {f"share/applications/{entry}" for entry in DESKTOP_ENTRIES}
@@ -142,6 +143,8 @@ def check_versions(prefix, source, scratch):
     changelog = gzip.decompress((prefix / "share/doc/vornak/changelog.gz").read_bytes()).decode()
     release = ElementTree.parse(prefix / METAINFO).getroot().find("releases/release").get("version")
     versions = {"vornak --version": output.split()[1],
+                **{f"{program} --version": run([str(prefix / "bin" / program), "--version"])[1].split()[1]
+                   for program in ("vornakctl", "vornak-sim")},
                 "changelog": re.match(r"vornak \(([^)]+)\)", changelog).group(1),
                 "newest AppStream release": release}
     if len(set(versions.values())) != 1:

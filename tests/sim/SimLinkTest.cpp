@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -29,22 +30,47 @@ protected:
 
 }  // namespace
 
-// Two simulators take the same COM number and link path, the second one last: the first one
-// stopping leaves the second one's links alone, the second one stopping removes them.
+// Two simulators take the same COM number, the second one last: the first one stopping leaves the
+// second one's link alone, the second one stopping removes it.
 TEST_F(SimLinkTest, AStoppingBusRemovesOnlyLinksThatStillLeadToIt) {
     CPortMap map(m_dir + "/ports", m_dir + "/dev", m_dir + "/sys");
-    const std::string link = m_dir + "/servos";
     CSimBus first({}), second({});
     ASSERT_TRUE(first.Start() && second.Start());
-    ASSERT_TRUE(first.RegisterCom(4, map) && first.AddLink(link));
-    ASSERT_TRUE(second.RegisterCom(4, map) && second.AddLink(link));
+    ASSERT_TRUE(first.RegisterCom(4, map));
+    ASSERT_TRUE(second.RegisterCom(4, map));
 
     first.Stop();
     EXPECT_EQ(fs::read_symlink(map.Resolve(4)), second.SlavePath());
-    EXPECT_EQ(fs::read_symlink(link), second.SlavePath());
     second.Stop();
     EXPECT_FALSE(fs::is_symlink(map.Resolve(4)));
-    EXPECT_FALSE(fs::is_symlink(link));
+}
+
+// A link path is never taken from anyone: a second simulator on a running one's link is refused
+// and the link stays the first one's (also after the second one stops); once the first one has
+// stopped the path is free again. Only a link that leads nowhere, a killed simulator's, goes.
+TEST_F(SimLinkTest, ALinkPathIsTakenOnlyWhenFree) {
+    const std::string link = m_dir + "/servos";
+    CSimBus first({}), second({});
+    ASSERT_TRUE(first.Start() && second.Start());
+    ASSERT_TRUE(first.AddLink(link));
+    errno = 0;
+    EXPECT_FALSE(second.AddLink(link));
+    EXPECT_EQ(errno, EEXIST);
+    second.Stop();
+    EXPECT_EQ(fs::read_symlink(link), first.SlavePath());
+    first.Stop();
+    EXPECT_FALSE(fs::is_symlink(fs::symlink_status(link)));
+
+    ASSERT_TRUE(second.Start());
+    const std::string others = m_dir + "/others";  // someone's link to a file that exists
+    fs::create_symlink("/dev/null", others);
+    EXPECT_FALSE(second.AddLink(others));
+    EXPECT_EQ(fs::read_symlink(others), "/dev/null");
+    const std::string stale = m_dir + "/stale";
+    fs::create_symlink(m_dir + "/gone", stale);
+    EXPECT_TRUE(second.AddLink(stale));
+    EXPECT_EQ(fs::read_symlink(stale), second.SlavePath());
+    second.Stop();
 }
 
 // The reader of the output goes away (`vornak-sim --trace | head`): after two lines, or before

@@ -96,7 +96,8 @@ TEST(SimOptionsTest, RefusedSettingsSayWhy) {
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(SimServoConfig::Parse(c.text, &error)) << c.text;
-        EXPECT_EQ(error.rfind(std::string("--servo ") + c.text + ": ", 0), 0u) << error;
+        // The text and what is wrong with it; the option that carried it is the caller's to name.
+        EXPECT_EQ(error.rfind(std::string(c.text) + ": ", 0), 0u) << error;
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
 
