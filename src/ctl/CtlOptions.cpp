@@ -45,6 +45,11 @@ std::optional<CtlOptions> CtlOptions::Parse(const std::vector<std::string>& argu
             options.simulate = true;
         } else if (name == "--paced") {
             options.paced = true;
+        } else if (name == "--move" || name == "--recover" || name == "--yes") {
+            (name == "--move" ? options.move : name == "--recover" ? options.recover : options.yes) = true;
+        } else if (name == "--junit") {
+            if (!takeValue()) return std::nullopt;
+            options.junit = value;
         } else if (name == "--port") {
             if (!takeValue()) return std::nullopt;
             options.port = value;
@@ -118,6 +123,13 @@ Commands:
   backup ID FILE.json       save model, firmware and every EEPROM register
   restore ID FILE.json      write a backup back (ID and baud rate last) and compare
   flash ID FILE             restart into the boot loader and upload FILE with XMODEM-CRC
+  flash --recover FILE      a servo whose firmware does not start: requests to its boot loader
+                            while it is switched off and on again, then the upload
+  check [IDS]               the non-destructive check of each servo (IDS: 1 2-4 or 1,3; none:
+                            every servo found at --rate): ping, registers in range, no alarm,
+                            voltage and temperature within its limits; exit 0 when all pass
+  send ID INSTR [PARAM...]  one packet: PARAM is NAME, NAME=VALUE, ID:VALUE or hex bytes (1E 00);
+                            shows it, sends it, prints the decoded answer
   registers                 list the register names, addresses and ranges
   monitor                   every packet on the line, decoded, until Ctrl+C (or --timeout MS)
 
@@ -131,6 +143,11 @@ Options:
   scan: --ids A-B           IDs to ping, default 0-253
         --rates LIST|all    comma-separated line speeds, or the six of the search
         --paced             the GUI search's pacing instead of the fast scan
+  check: --move             also a small move and back, the servo then left as it was
+         --junit FILE       a JUnit XML report for CI
+  send: --yes               send a write of id, baud_rate, status_return_level or a RESET
+                            without asking
+  flash --recover: --timeout MS  how long to wait for the power cycle (default 30000)
   --help                    this text
 
 Values: decimal or 0x hexadecimal; moving_speed takes a signed value (-300), baud_rate a code or

@@ -6,10 +6,12 @@
 #include "CCtlBus.h"
 #include "CSimOptions.h"
 #include "CtlBackup.h"
+#include "CtlCheck.h"
 #include "CtlCommands.h"
 #include "CtlFlash.h"
 #include "CtlMonitor.h"
 #include "CtlScan.h"
+#include "CtlSend.h"
 
 namespace {
 
@@ -29,7 +31,9 @@ const Command kCommands[] = {
     {"reset", 1, 1, "reset ID", CtlCommands::Reset},
     {"backup", 2, 2, "backup ID FILE.json", CtlBackup::Backup},
     {"restore", 2, 2, "restore ID FILE.json", CtlBackup::Restore},
-    {"flash", 2, 2, "flash ID FILE", CtlFlash::Run},
+    {"flash", 1, 2, "flash ID FILE | flash --recover FILE", CtlFlash::Run},
+    {"check", 0, 64, "check [IDS]", CtlCheck::Run},
+    {"send", 2, 255, "send ID INSTRUCTION [PARAMS...]", CtlSend::Run},
     {"monitor", 0, 0, "monitor", [](CtlContext& ctx, const auto&) { return CtlMonitor::Run(ctx); }},
 };
 
