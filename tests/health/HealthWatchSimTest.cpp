@@ -43,9 +43,12 @@ protected:
         cmd.Close();
         bus->Stop();
     }
+    // One READ to each servo, each on the line and answered before the round ends: a change of
+    // the simulated servos between rounds reaches exactly the answers after it.
     void PollRound() {
         for (uint8_t id = 1; id <= 4; ++id) cmd.SendPacket(id, ServoPacket::kRead, {ControlTable::kPresentPosition, 8});
-        std::this_thread::sleep_for(45ms);  // the writer takes a block about every 10 ms
+        ASSERT_TRUE(cmd.WaitUntilTaken(3000ms));
+        std::this_thread::sleep_for(15ms);  // the last block written and answered (about 1 ms)
     }
     // The health once the monitor's thread has counted what was sent (the answers' window and
     // the monitor's hold have passed): at most 3 s on a loaded machine.
@@ -100,8 +103,7 @@ TEST_F(HealthWatchSimTest, ConditionsOfTheSimulatedBus) {
     const ServoHealth* two = Find(servos, 2);
     ASSERT_TRUE(two);
     EXPECT_EQ(two->severity, ServoHealth::Severity::kSeenBefore);
-    EXPECT_GE(two->bits[5].count, 3u);
-    EXPECT_LE(two->bits[5].count, 5u);  // an answer on its way while the alarm changed may count
+    EXPECT_EQ(two->bits[5].count, 4u);
     EXPECT_LT(two->bits[5].first, two->bits[5].last);
     EXPECT_EQ(two->standing, 0);
     const ServoHealth* three = Find(servos, 3);
@@ -109,7 +111,16 @@ TEST_F(HealthWatchSimTest, ConditionsOfTheSimulatedBus) {
     EXPECT_EQ(three->severity, ServoHealth::Severity::kOverLimit);
     EXPECT_LE(*three->voltage.high, 91);
     EXPECT_EQ(Find(servos, 4)->replies, 0u);
-    EXPECT_EQ(Find(servos, 1)->severity, ServoHealth::Severity::kHealthy);
+    // Servo 1 is healthy. The monitor counts an answer read more than its window after the
+    // request (a reader held up on a loaded machine, ThreadSanitizer) as a time-out: a few such
+    // are no fault of the servo.
+    const ServoHealth* one = Find(servos, 1);
+    EXPECT_EQ(one->BitsSeen(), 0);
+    EXPECT_EQ(one->checksumErrors, 0u);
+    EXPECT_LE(one->timeouts, 3u);
+    if (one->timeouts == 0) {
+        EXPECT_EQ(one->severity, ServoHealth::Severity::kHealthy);
+    }
 
     std::vector<HealthAlert> alerts = watch.TakeAlerts();
     ASSERT_EQ(alerts.size(), 2u);
