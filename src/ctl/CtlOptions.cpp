@@ -45,8 +45,12 @@ std::optional<CtlOptions> CtlOptions::Parse(const std::vector<std::string>& argu
             options.simulate = true;
         } else if (name == "--paced") {
             options.paced = true;
-        } else if (name == "--move" || name == "--recover" || name == "--yes") {
-            (name == "--move" ? options.move : name == "--recover" ? options.recover : options.yes) = true;
+        } else if (name == "--move") {
+            options.move = true;
+        } else if (name == "--recover") {
+            options.recover = true;
+        } else if (name == "--yes") {
+            options.yes = true;
         } else if (name == "--junit") {
             if (!takeValue()) return std::nullopt;
             options.junit = value;
