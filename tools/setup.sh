@@ -11,6 +11,7 @@ VORNAK_PACKAGES=(
     libgtest-dev                  # unit tests (GoogleTest through ctest)
     libbenchmark-dev              # bench/ (Google Benchmark)
     nlohmann-json3-dev            # vornakctl's backup files and --json output (header-only)
+    libtinyxml2-dev               # vornakctl check --junit: the JUnit XML report (XML written and escaped)
     qt6-base-dev qt6-tools-dev    # the GUI: Qt 6 Widgets, UiTools (templates), Test; rcc
     libgl-dev libqt6opengl6-dev   # needed by Qt 6's CMake packages (UiTools pulls in OpenGLWidgets)
     fonts-noto-cjk                # Chinese texts in the GUI and its pictures

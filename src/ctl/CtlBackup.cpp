@@ -33,7 +33,7 @@ int Backup(CtlContext& ctx, const std::vector<std::string>& args) {
     return exit;
 }
 
-int CheckRestore(const std::vector<std::string>& args, CtlInputs& inputs, CtlOutput& output) {
+int CheckRestore(const CtlOptions&, const std::vector<std::string>& args, CtlInputs& inputs, CtlOutput& output) {
     const std::string& path = args[1];
     const WholeFile::Contents file = WholeFile::Read(path, kMaxBackupBytes);
     const std::string reason = file.detail.empty() ? std::string() : ": " + file.detail;

@@ -17,7 +17,7 @@ namespace CtlBackup {
 int Backup(CtlContext& ctx, const std::vector<std::string>& args);
 // Before the port opens: reads and checks the backup file into inputs; an error line and its exit
 // code for a file refused.
-int CheckRestore(const std::vector<std::string>& args, CtlInputs& inputs, CtlOutput& output);
+int CheckRestore(const CtlOptions& options, const std::vector<std::string>& args, CtlInputs& inputs, CtlOutput& output);
 int Restore(CtlContext& ctx, const std::vector<std::string>& args);
 
 }  // namespace CtlBackup

@@ -3,13 +3,19 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <future>
 #include <thread>
 
 #include "BootLoader.h"
-#include "CtlProgress.h"
+#include "CFirmwareRecovery.h"
 #include "CXmodemUpload.h"
+#include "CtlProgress.h"
+#include "CtlTexts.h"
+#include "TasksTexts.h"
+#include "UserText.h"
 #include "FirmwareFile.h"
 #include "IWorkerWaits.h"
 #include "ServoPacket.h"
@@ -79,39 +85,57 @@ private:
     std::promise<CXmodemUpload::Outcome> m_outcome;
 };
 
-}  // namespace
+// The recovery's countdown on standard output (a line rewritten on a terminal, every fifth
+// second otherwise); its outcome handed to the waiting command. Called on the recovery's thread.
+class CountdownLine : public CFirmwareRecovery::Host {
+public:
+    CountdownLine(CtlOutput& output, bool terminal) : m_output(output), m_terminal(terminal) {}
+    std::future<CFirmwareRecovery::Outcome> Outcome() { return m_outcome.get_future(); }
 
-int Check(const std::vector<std::string>& args, CtlInputs& inputs, CtlOutput& output) {
-    inputs.image = FirmwareFile::Read(args[1]);
-    if (!inputs.image.Ok()) return output.Error(kExitUsage, FirmwareFile::Describe(inputs.image));
-    return kExitOk;
-}
+    void Countdown(int secondsLeft) override {
+        if (m_output.Json()) return;
+        const std::string text = UserText::Format(TasksTexts::kRecoveryCountdown, secondsLeft);
+        if (m_terminal) {
+            m_output.Out() << "\r" << text << "   " << std::flush;
+            m_open = true;
+        } else if (m_lines++ == 0 || secondsLeft % 5 == 0) {
+            m_output.Note(text);
+        }
+    }
+    void Finished(const CFirmwareRecovery::Outcome& outcome) override {
+        End();
+        m_outcome.set_value(outcome);
+    }
+    // Ends the rewritten line before anything else is written.
+    void End() {
+        if (m_open) m_output.Out() << "\n" << std::flush;
+        m_open = false;
+    }
 
-int Run(CtlContext& ctx, const std::vector<std::string>& args) {
-    auto id = CtlContext::ParseId(args[0]);
-    if (!id) return ctx.output.Error(kExitUsage, "not a servo ID (0..253): " + args[0]);
-    FirmwareFile::Image& image = ctx.inputs.image;
-    if (!image.Ok()) return ctx.output.Error(kExitUsage, FirmwareFile::Describe(image));
+private:
+    CtlOutput& m_output;
+    bool m_terminal;
+    bool m_open = false;
+    int m_lines = 0;
+    std::promise<CFirmwareRecovery::Outcome> m_outcome;
+};
 
-    // The restart: BOOT at the servo's rate, then the boot loader's rate once it is on the line.
-    std::this_thread::sleep_for(BootLoader::kBootPacketDelay);
-    ctx.bus.Send(*id, ServoPacket::kBoot, {});
-    ctx.bus.WaitUntilSent(BootLoader::kTakenLimit);
-    std::this_thread::sleep_for(BootLoader::kBootWritten);
-    std::string why;
-    if (!ctx.bus.Reopen(BootLoader::kRate, &why)) return ctx.output.Error(kExitPort, why);
-    // Nothing has answered yet: a servo that does not exist and one already in its boot loader
-    // look the same until the boot loader answers the download request.
-    ctx.output.Note("ID " + std::to_string(*id) + " asked to restart into its boot loader; waiting for it at " +
-                    std::to_string(BootLoader::kRate) + " baud");
+std::atomic<bool> g_interrupted{false};
+extern "C" void OnInterrupt(int) { g_interrupted.store(true); }
 
-    CXmodemUpload::Flags flags;
+// The boot loader's answers go to the upload's flags.
+void Listen(CtlContext& ctx, CXmodemUpload::Flags& flags) {
     ctx.bus.SetRawSink([&flags](uint8_t byte) {
         if (byte == CXmodemUpload::kAck)
             flags.NoteAck();
         else if (byte == CXmodemUpload::kReady)
             flags.ready.store(1);
     });
+}
+
+// The download requests, then the upload by the GUI's own engine, with its result line.
+int Upload(CtlContext& ctx, CXmodemUpload::Flags& flags, FirmwareFile::Image& image, const std::string& file,
+           const std::string& target, json object) {
     for (int i = 0; i < BootLoader::kUpgradeRequests; ++i) {
         const uint8_t request = CXmodemUpload::kRequest;
         ctx.bus.SendBlock(std::span(&request, 1));
@@ -123,7 +147,7 @@ int Run(CtlContext& ctx, const std::vector<std::string>& args) {
     const size_t size = image.bytes.size();
     const int64_t blocks = CXmodemUpload::BlockCount(size);
     Progress progress(ctx.output, ::isatty(STDOUT_FILENO) == 1, blocks,
-                      "The boot loader answered; uploading " + args[1] + " (" + std::to_string(size) + " bytes, " +
+                      "The boot loader answered; uploading " + file + " (" + std::to_string(size) + " bytes, " +
                           std::to_string(blocks) + " blocks)");
     auto outcome = progress.Outcome();
     CXmodemUpload upload(flags, progress, waits);
@@ -132,15 +156,14 @@ int Run(CtlContext& ctx, const std::vector<std::string>& args) {
     upload.Cancel();  // joins the finished thread
     ctx.bus.SetRawSink(nullptr);
 
-    json object{{"id", *id},
-                {"file", args[1]},
-                {"bytes", size},
-                {"blocks", result.blocks},
-                {"acknowledged", result.acknowledged},
-                {"ok", result.Succeeded()}};
+    object.update(json{{"file", file},
+                       {"bytes", size},
+                       {"blocks", result.blocks},
+                       {"acknowledged", result.acknowledged},
+                       {"ok", result.Succeeded()}});
     switch (result.stage) {
         case CXmodemUpload::Outcome::kDone:
-            ctx.output.Result("uploaded " + std::to_string(result.blocks) + " blocks to ID " + std::to_string(*id),
+            ctx.output.Result(UserText::Format(CtlTexts::kUploaded, static_cast<long long>(result.blocks), target.c_str()),
                               object);
             return kExitOk;
         case CXmodemUpload::Outcome::kNoBootLoader:
@@ -155,6 +178,80 @@ int Run(CtlContext& ctx, const std::vector<std::string>& args) {
             return ctx.output.Error(kExitVerify, "upload failed: the end of transmission was not acknowledged");
     }
     return kExitVerify;
+}
+
+// The servo's boot loader caught after a power cycle: requests until it answers, Ctrl+C or the
+// time-out; the port back at its rate when none answered.
+int Recover(CtlContext& ctx, const std::string& file) {
+    FirmwareFile::Image& image = ctx.inputs.image;
+    const uint32_t servoRate = ctx.bus.Rate();
+    std::string why;
+    if (!ctx.bus.Reopen(BootLoader::kRate, &why)) return ctx.output.Error(kExitPort, why);
+    ctx.output.Note(UserText::Format(CtlTexts::kRecovering, BootLoader::kRate,
+                                     static_cast<int>(CFirmwareRecovery::kRequestPeriod.count())));
+    CXmodemUpload::Flags flags;
+    Listen(ctx, flags);
+    BusLine line(ctx.bus);
+    NoWaits waits;
+    CountdownLine countdown(ctx.output, ::isatty(STDOUT_FILENO) == 1);
+    auto finished = countdown.Outcome();
+    CFirmwareRecovery recovery(flags, countdown, waits);
+    g_interrupted.store(false);
+    auto previous = std::signal(SIGINT, OnInterrupt);
+    recovery.Start(line, ctx.options.timeoutMs ? std::chrono::milliseconds(*ctx.options.timeoutMs)
+                                               : CFirmwareRecovery::kDefaultWait);
+    CFirmwareRecovery::Outcome outcome;
+    while (finished.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready && !g_interrupted.load()) {
+    }
+    recovery.Cancel();
+    std::signal(SIGINT, previous);
+    if (finished.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        outcome = finished.get();
+    } else {
+        countdown.End();
+        outcome = {CFirmwareRecovery::Outcome::Result::kCancelled, TasksTexts::kRecoveryCancelled};
+    }
+    if (!outcome.Caught()) {
+        ctx.bus.SetRawSink(nullptr);
+        // The port as it was, for whatever comes next on it.
+        if (!ctx.bus.Reopen(servoRate, &why)) ctx.output.Warning(why);
+        return ctx.output.Error(kExitNoAnswer, outcome.text);
+    }
+    ctx.output.Note(outcome.text);
+    return Upload(ctx, flags, image, file, CtlTexts::kRecovered, json{{"recovered", true}});
+}
+
+}  // namespace
+
+int Check(const CtlOptions& options, const std::vector<std::string>& args, CtlInputs& inputs, CtlOutput& output) {
+    const bool recover = options.recover;
+    if (args.size() != (recover ? 1u : 2u))
+        return output.Error(kExitUsage, recover ? CtlTexts::kRecoverUsage : CtlTexts::kFlashUsage);
+    if (!recover && !CtlContext::ParseId(args[0])) return output.Error(kExitUsage, "not a servo ID (0..253): " + args[0]);
+    inputs.image = FirmwareFile::Read(args.back());
+    if (!inputs.image.Ok()) return output.Error(kExitUsage, FirmwareFile::Describe(inputs.image));
+    return kExitOk;
+}
+
+int Run(CtlContext& ctx, const std::vector<std::string>& args) {
+    if (ctx.options.recover) return Recover(ctx, args[0]);
+    const auto id = CtlContext::ParseId(args[0]);
+    FirmwareFile::Image& image = ctx.inputs.image;
+
+    // The restart: BOOT at the servo's rate, then the boot loader's rate once it is on the line.
+    std::this_thread::sleep_for(BootLoader::kBootPacketDelay);
+    ctx.bus.Send(*id, ServoPacket::kBoot, {});
+    ctx.bus.WaitUntilSent(BootLoader::kTakenLimit);
+    std::this_thread::sleep_for(BootLoader::kBootWritten);
+    std::string why;
+    if (!ctx.bus.Reopen(BootLoader::kRate, &why)) return ctx.output.Error(kExitPort, why);
+    // Nothing has answered yet: a servo that does not exist and one already in its boot loader
+    // look the same until the boot loader answers the download request.
+    ctx.output.Note("ID " + std::to_string(*id) + " asked to restart into its boot loader; waiting for it at " +
+                    std::to_string(BootLoader::kRate) + " baud");
+    CXmodemUpload::Flags flags;
+    Listen(ctx, flags);
+    return Upload(ctx, flags, image, args[1], UserText::Format(CtlTexts::kServo, *id), json{{"id", *id}});
 }
 
 }  // namespace CtlFlash

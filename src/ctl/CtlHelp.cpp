@@ -59,11 +59,37 @@ all of it — JSON, format, every key, every range — and then the servo's mode
 status_return_level, baud_rate and id last, reads everything back and names each register
 that differs. A refused file writes nothing.
 )"},
-    {"flash", "flash ID FILE", "restart into the boot loader and upload FILE with XMODEM-CRC",
+    {"flash", "flash ID FILE | flash --recover FILE", "restart into the boot loader and upload FILE with XMODEM-CRC",
      R"(Reads FILE whole before the port is opened (a regular file, at most 1 MiB), restarts servo
 ID into its boot loader and uploads the file with XMODEM-CRC at 9600 baud: a bar on a terminal,
 a line per block otherwise. A servo left in its boot loader by an upload that failed is flashed
 the same way.
+
+With --recover, for a servo whose firmware no longer starts (it answers nothing): the port at the
+boot loader's 9600 baud, a download request every 50 ms while you switch the servo off and on
+again (a countdown shows the time left; Ctrl+C cancels), then the same upload. --timeout MS sets
+how long to wait for the power cycle (default 30000).
+)"},
+    {"check", "check [IDS]", "the non-destructive check of each servo; exit 0 when all pass",
+     R"(Checks each servo of IDS (1 2-4 or 1,3; none: every servo a quick scan finds at --rate within
+--ids): it answers a ping, every register reads back within its range, no alarm bit is set, its
+voltage and temperature are within its own limits. Never a factory reset, an ID or a rate write.
+
+Options:
+  --move              also a small move inside its angle limits and back, torque on, the
+                      position reached within a tolerance and time; the servo then left as it
+                      was (torque, goal, LED)
+  --junit FILE        a JUnit XML report for a production line's CI
+  --json              one object per servo, then a summary
+
+Exit code 0 only when every servo passes, 5 when one fails, 2 when none answered.
+)"},
+    {"send", "send ID INSTRUCTION [PARAMS...]", "one packet, shown before it goes out, and its decoded answer",
+     R"(Builds one packet: INSTRUCTION by name (ping, read, write, reg_write, action, reset, boot,
+sync_write) or number; PARAMS as register names (read), NAME=VALUE (write), ID:VALUE (sync_write) or
+raw hex bytes (1E 00). Shows its bytes, sends it and prints the answer as the packet monitor decodes
+it, paired with the request. A write of id, baud_rate or status_return_level, or a RESET, asks
+first (y on a terminal; --yes confirms beforehand).
 )"},
     {"registers", "registers", "list the register names, addresses and ranges",
      R"(The register table: address, name, size, memory, access (r or rw) and the values a write

@@ -47,6 +47,15 @@ std::optional<CtlOptions> CtlOptions::Parse(const std::vector<std::string>& argu
             options.simulate = true;
         } else if (name == "--paced") {
             options.paced = true;
+        } else if (name == "--move") {
+            options.move = true;
+        } else if (name == "--recover") {
+            options.recover = true;
+        } else if (name == "--yes") {
+            options.yes = true;
+        } else if (name == "--junit") {
+            if (!takeValue()) return std::nullopt;
+            options.junit = value;
         } else if (name == "--port") {
             if (!takeValue()) return std::nullopt;
             if (value.empty()) return *error = "--port: a port name or path expected", std::nullopt;

@@ -20,6 +20,10 @@ struct CtlOptions {
     bool paced = false;
     std::vector<uint32_t> rates;  // --rates LIST|all; empty: --rate alone
     int firstId = 0, lastId = 253;  // --ids A-B
+    bool move = false;     // check --move
+    std::string junit;     // check --junit FILE
+    bool recover = false;  // flash --recover
+    bool yes = false;      // send --yes: confirmed beforehand
     bool help = false;     // --help, -h
     bool version = false;  // --version
     std::vector<std::string> words;  // the command and its arguments

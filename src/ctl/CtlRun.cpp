@@ -7,18 +7,20 @@
 #include "CCtlBus.h"
 #include "CSimOptions.h"
 #include "CtlBackup.h"
+#include "CtlCheck.h"
 #include "CtlCommands.h"
 #include "CtlFlash.h"
 #include "CtlHelp.h"
 #include "CtlMonitor.h"
 #include "CtlPorts.h"
 #include "CtlScan.h"
+#include "CtlSend.h"
 #include "LatencyCheck.h"
 #include "PortAccess.h"
 
 namespace {
 
-using Check = std::function<int(const std::vector<std::string>&, CtlInputs&, CtlOutput&)>;
+using Check = std::function<int(const CtlOptions&, const std::vector<std::string>&, CtlInputs&, CtlOutput&)>;
 
 struct Command {
     const char* name;
@@ -37,7 +39,9 @@ const Command kCommands[] = {
     {"reset", 1, 1, true, nullptr, CtlCommands::Reset},
     {"backup", 2, 2, true, nullptr, CtlBackup::Backup},
     {"restore", 2, 2, true, CtlBackup::CheckRestore, CtlBackup::Restore},
-    {"flash", 2, 2, true, CtlFlash::Check, CtlFlash::Run},
+    {"flash", 1, 2, false, CtlFlash::Check, CtlFlash::Run},
+    {"check", 0, 64, false, nullptr, CtlCheck::Run},
+    {"send", 2, 255, false, nullptr, CtlSend::Run},  // the ID may be the broadcast ID
     {"monitor", 0, 0, false, nullptr, [](CtlContext& ctx, const auto&) { return CtlMonitor::Run(ctx); }},
 };
 
@@ -89,7 +93,7 @@ int Run(const CtlOptions& options, CtlOutput& output, const CtlSystem& system) {
         return output.Error(kExitUsage, "not a servo ID (0..253): " + args[0]);
     CtlInputs inputs;
     if (command->check)
-        if (const int exit = command->check(args, inputs, output); exit != kExitOk) return exit;
+        if (const int exit = command->check(options, args, inputs, output); exit != kExitOk) return exit;
     if (!options.simulate && options.port.empty())
         return output.Error(kExitUsage, "no port: give --port COMn|PATH (see vornakctl ports) or --simulate");
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <iterator>
 
-CMonitorThread::CMonitorThread(CPacketMonitor& monitor, std::chrono::milliseconds period)
-    : m_monitor(monitor), m_period(period), m_thread([this] { Run(); }) {}
+CMonitorThread::CMonitorThread(CPacketMonitor& monitor, std::chrono::milliseconds period, Observer* observer)
+    : m_monitor(monitor), m_period(period), m_observer(observer), m_thread([this] { Run(); }) {}
 
 CMonitorThread::~CMonitorThread() {
     {
@@ -30,6 +30,7 @@ void CMonitorThread::Run() {
             }
         }
         m_monitor.Poll(CPacketMonitor::Clock::now(), rows);
+        if (m_observer) m_observer->Observe(rows, m_monitor.Statistics());
         std::lock_guard lock(m_lock);
         m_waiting.insert(m_waiting.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
         rows.clear();

@@ -17,16 +17,26 @@
 // (Take) and a copy of the statistics. The thread that hands received bytes on (the UI thread
 // of the GUI) then spends no time on the monitor beyond showing its rows.
 //
-// The rows wait for Take, at most kMaxWaiting of them: older ones go first and are counted.
+// The rows wait for Take, at most kMaxWaiting of them: older ones go first and are counted. An
+// observer named at construction (the servos' health) sees each poll's rows first.
 //
-// Threads: its own, which alone calls the monitor's Poll and Finish; every method on any other
-// thread. The destructor stops and joins it within one period.
+// Threads: its own, which alone calls the monitor's Poll and Finish and the observer; every
+// method on any other thread. The destructor stops and joins it within one period.
 class CMonitorThread {
 public:
     static constexpr size_t kMaxWaiting = 200000;
     static constexpr std::chrono::milliseconds kDefaultPeriod{40};
 
-    explicit CMonitorThread(CPacketMonitor& monitor, std::chrono::milliseconds period = kDefaultPeriod);
+    // Sees the rows of every poll, and the statistics after it, on the monitor's thread. It must
+    // not wait for the thread that takes the rows: it holds up the next poll.
+    class Observer {
+    public:
+        virtual ~Observer() = default;
+        virtual void Observe(const std::vector<MonitorRow>& rows, const CLinkStatistics& statistics) = 0;
+    };
+
+    explicit CMonitorThread(CPacketMonitor& monitor, std::chrono::milliseconds period = kDefaultPeriod,
+                            Observer* observer = nullptr);
     ~CMonitorThread();
     CMonitorThread(const CMonitorThread&) = delete;
     CMonitorThread& operator=(const CMonitorThread&) = delete;
@@ -45,6 +55,7 @@ private:
 
     CPacketMonitor& m_monitor;
     const std::chrono::milliseconds m_period;
+    Observer* const m_observer;
     mutable std::mutex m_lock;  // everything below
     std::condition_variable m_wake;
     bool m_stop = false;

@@ -100,6 +100,8 @@ MonitorRow CPacketMonitor::Describe(BusRow&& moved) {
             if (match.echo) described.instruction = row.bytes[4];
             if (match.request) {
                 described.instruction = match.request->instruction;
+                if (match.request->instruction == ServoPacket::kRead && match.request->bytes.size() == 8)
+                    described.readFrom = match.request->bytes[5];
                 described.latency = std::max(std::chrono::microseconds(0),
                     std::chrono::duration_cast<std::chrono::microseconds>(row.last - match.request->sent));
             }

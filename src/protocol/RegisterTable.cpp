@@ -39,8 +39,12 @@ int ValueOf(const Register& reg, std::span<const uint8_t> bytes) {
 }
 
 std::string Refusal(const Register& reg, int value) {
+    if (reg.access == Access::ReadOnly) return std::string(reg.name) + " is read-only";
+    return RangeProblem(reg, value);
+}
+
+std::string RangeProblem(const Register& reg, int value) {
     const std::string name(reg.name);
-    if (reg.access == Access::ReadOnly) return name + " is read-only";
     if (value < reg.min || value > reg.max)
         return name + ": " + std::to_string(value) + " is out of range " + std::to_string(reg.min) +
                ".." + std::to_string(reg.max);

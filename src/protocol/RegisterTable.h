@@ -115,6 +115,9 @@ int ValueOf(const Register& reg, std::span<const uint8_t> bytes);
 // A write of value may be sent: read-write, within min..max, and for baud_rate a code that
 // stands for a line speed.
 bool Writable(const Register& reg, int value);
+// Why value is not one the register may hold (outside min..max; for baud_rate a code without a
+// line speed), in one line; empty when it may. A value read back is checked so.
+std::string RangeProblem(const Register& reg, int value);
 // Why value may not be written, in one line ("max_torque: 2000 is out of range 0..1023"); empty
 // when it may.
 std::string Refusal(const Register& reg, int value);

@@ -14,6 +14,7 @@ void CSimBootLoader::Enter() {
     m_lastBlock = 0;
     m_blocksHeard = 0;
     m_finished = false;
+    m_stored = false;
 }
 
 std::vector<uint8_t> CSimBootLoader::OnByte(uint8_t byte) {
@@ -33,7 +34,8 @@ std::vector<uint8_t> CSimBootLoader::OnByte(uint8_t byte) {
             m_block.push_back(byte);
             return {};
         case kEot:
-            if (!m_received.empty()) m_kept = std::move(m_received);
+            m_stored = !m_received.empty();
+            if (m_stored) m_kept = std::move(m_received);
             m_finished = true;
             return {kAck};
         default:

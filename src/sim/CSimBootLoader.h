@@ -37,6 +37,8 @@ public:
     void Break();
     // True once EOT has ended the session.
     bool Finished() const { return m_finished; }
+    // True when that session received an image (at least one block): it is the kept image now.
+    bool Stored() const { return m_finished && m_stored; }
     const std::vector<uint8_t>& KeptImage() const { return m_kept; }
 
 private:
@@ -48,5 +50,6 @@ private:
     int m_blocksHeard = 0;            // blocks of this session, the muted one included
     int m_muteBlock = 0;
     bool m_finished = false;
+    bool m_stored = false;
     std::vector<uint8_t> m_kept;
 };

@@ -285,3 +285,10 @@ bool CSimBus::SetVolts(uint8_t id, double volts) {
                return true;
            }).has_value();
 }
+
+bool CSimBus::PowerCycle(uint8_t id) {
+    return WithServo(id, [](CSimServo& servo) {
+               servo.PowerCycle();
+               return true;
+           }).has_value();
+}

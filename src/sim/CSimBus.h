@@ -77,6 +77,9 @@ public:
     // Standing alarm bits of a servo (see CSimServo::SetAlarm); 0 clears them. False when no servo
     // has the ID.
     bool SetAlarm(uint8_t id, uint8_t bits);
+    // Switches a servo off and on again (see CSimServo::PowerCycle): its boot loader waits for a
+    // download request at 9600 baud. False when no servo has the ID.
+    bool PowerCycle(uint8_t id);
     // A one-wire adapter that hears its own transmission: every byte the program writes comes
     // straight back to it, before any answer (as it was on the wire, see SetCorruption).
     void SetEcho(bool echo) { m_echo.store(echo); }

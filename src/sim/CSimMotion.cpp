@@ -27,7 +27,8 @@ CSimMotion::CSimMotion(const SimServoConfig& config, uint64_t seed)
       m_temperature(config.ambient),
       m_ambient(config.ambient),
       m_volts(config.volts),
-      m_drift(config.drift) {}
+      m_drift(config.drift),
+      m_stuck(config.stuck) {}
 
 double CSimMotion::Uniform() {
     return static_cast<double>(m_random() >> 11) * 0x1.0p-52 - 1.0;
@@ -35,7 +36,9 @@ double CSimMotion::Uniform() {
 
 void CSimMotion::Step(SimTable::Table& table) {
     double before = m_velocity;
-    if (table[kTorqueEnable])
+    if (m_stuck)
+        m_velocity = 0;
+    else if (table[kTorqueEnable])
         Move(table);
     else
         Drift();
@@ -108,6 +111,8 @@ void CSimMotion::Report(SimTable::Table& table, double acceleration) {
         double direction = std::abs(acceleration) > 1 ? acceleration : m_velocity;
         int magnitude = std::min(1023, static_cast<int>(std::lround(effort)));
         m_load = direction < 0 ? -magnitude : magnitude;
+        const int away = SimTable::Get16(table, kGoalPosition) - position;
+        if (m_stuck && away != 0) m_load = away < 0 ? -1023 : 1023;
     }
     SimTable::Set16(table, kPresentLoad, EncodeSignMagnitude(m_load));
 

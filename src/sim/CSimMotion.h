@@ -23,6 +23,8 @@
 //  - Load follows acceleration and speed (and is 0 with torque off); the temperature creeps
 //    toward ambient + 60 °C × load/1023 with a time constant of two minutes; the voltage reads
 //    the supply voltage ±0.1 V, drawn anew every 100 ms.
+//  - Stuck (a jammed output): it never moves; with torque on and the goal away from it the load
+//    reads full toward the goal.
 class CSimMotion {
 public:
     CSimMotion(const SimServoConfig& config, uint64_t seed);
@@ -47,6 +49,7 @@ private:
     double m_ambient;
     double m_volts;
     double m_drift;
+    bool m_stuck;
     int m_load = 0;
     int m_voltageNoise = 0;  // in 0.1 V
     int m_steps = 0;

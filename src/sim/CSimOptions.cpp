@@ -49,6 +49,13 @@ Options:
                      alarm masks like the servo's own conditions
           level=L    Status Return Level at start: 0 PING only, 1 PING and READ, 2 all
                      (default 2)
+        Faults to find:
+          broken=1   its application does not start: it answers nothing, BOOT included; after
+                     a power cycle (only in-process: CSimBus::PowerCycle) its boot loader waits
+                     1 s at 9600 baud for a download request, and an upload mends it
+          stuck=1    the output is jammed: it never moves; the load reads full toward the goal
+          set=A:V    control-table byte A (0..49) holds V (0..255) at start, also a value no
+                     write may set (a corrupted EEPROM); repeatable
         Example: --servo 1@1000000 --servo 7@115200:model=1,fw=23,idanswer=new,eeprom=30
   --com N      register the device as COM N in the port directory ($VORNAK_PORT_DIR, else
                $XDG_RUNTIME_DIR/vornak/ports, else /tmp/vornak-<uid>/ports); removed on exit

@@ -54,6 +54,7 @@ bool IsWord(int address) {
 CSimServo::CSimServo(const SimServoConfig& config, uint64_t seed)
     : m_motion(config, seed),
       m_bootLoader(config.muteBlock),
+      m_broken(config.brokenApplication),
       m_newIdAnswers(config.newIdAnswers),
       m_alarm(config.alarm),
       m_eepromBusy(config.eepromBusyMs) {
@@ -65,6 +66,7 @@ CSimServo::CSimServo(const SimServoConfig& config, uint64_t seed)
     m_table[kBaudRate] = BaudToCode(config.baud);
     m_table[kStatusReturnLevel] = std::min<uint8_t>(config.returnLevel, kReturnAll);
     SetPosition(config.position);
+    for (auto [address, value] : config.presets) m_table[address] = value;
 }
 
 void CSimServo::FactoryReset() {
@@ -83,6 +85,11 @@ void CSimServo::FactoryReset() {
     m_table[kStatusReturnLevel] = kReturnAll;
     m_table[kAlarmLed] = kErrOverload | kErrOverheating;
     m_table[kAlarmShutdown] = kErrOverload | kErrOverheating;
+    PowerUpRam();
+}
+
+void CSimServo::PowerUpRam() {
+    std::fill(m_table.begin() + kTorqueEnable, m_table.end(), 0);
     m_table[kCcwComplianceMargin] = 1;
     m_table[kCwComplianceMargin] = 1;
     m_table[kCwComplianceSlope] = 32;
@@ -94,7 +101,15 @@ void CSimServo::FactoryReset() {
 }
 
 uint32_t CSimServo::Baud() const {
-    return m_inBootLoader ? CSimBootLoader::kBaud : CodeBaud(m_table[kBaudRate]);
+    return m_inBootLoader || m_bootWaitLeft.count() > 0 ? CSimBootLoader::kBaud : CodeBaud(m_table[kBaudRate]);
+}
+
+void CSimServo::PowerCycle() {
+    m_inBootLoader = false;
+    m_reader.Break();
+    m_bootLoader.Break();
+    PowerUpRam();
+    m_bootWaitLeft = kBootWait;
 }
 
 bool CSimServo::Hears(uint32_t lineSpeed) const {
@@ -109,18 +124,26 @@ void CSimServo::OnNoise() {
 
 std::optional<CSimServo::Reply> CSimServo::OnByte(uint8_t byte) {
     m_busyPending = std::chrono::milliseconds(0);
+    if (m_bootWaitLeft.count() > 0) {
+        if (byte != CSimBootLoader::kDownloadRequest) return std::nullopt;
+        m_bootWaitLeft = std::chrono::nanoseconds(0);
+        m_inBootLoader = true;
+        m_bootLoader.Enter();
+    }
     if (m_inBootLoader) {
         std::vector<uint8_t> answer = m_bootLoader.OnByte(byte);
         if (m_bootLoader.Finished()) LeaveBootLoader();
         if (answer.empty()) return std::nullopt;
         return Reply{std::move(answer), kBootAnswerDelay};
     }
+    if (m_broken) return std::nullopt;  // its application hangs
     if (auto command = m_reader.OnByte(byte)) return Execute(*command);
     return std::nullopt;
 }
 
 void CSimServo::LeaveBootLoader() {
     m_inBootLoader = false;
+    if (m_bootLoader.Stored()) m_broken = false;
     if (auto header = SimFirmwareImage::Parse(m_bootLoader.KeptImage())) {
         m_table[kModelCode] = header->model;
         m_table[kFirmwareVersion] = header->firmware;
@@ -258,6 +281,7 @@ void CSimServo::SetPosition(uint16_t position) {
 }
 
 void CSimServo::Advance(std::chrono::nanoseconds elapsed) {
+    if (m_bootWaitLeft.count() > 0) m_bootWaitLeft = std::max(m_bootWaitLeft - elapsed, std::chrono::nanoseconds(0));
     m_unstepped = std::min<std::chrono::nanoseconds>(m_unstepped + elapsed, kMostUnstepped);
     for (; m_unstepped >= kStep; m_unstepped -= kStep) {
         m_motion.Step(m_table);

@@ -24,6 +24,12 @@
 // instruction, out of range, angle) and the standing conditions (voltage, overheating, overload,
 // angle, and the alarm bits set for the servo).
 //
+// A servo whose application is broken (SimServoConfig::brokenApplication) hears its rate but
+// answers nothing: BOOT cannot reach its boot loader. After a power cycle every servo's boot
+// loader first waits kBootWait at its own rate for a download request ('d'); one that comes keeps
+// it there (answered 'C'), else the application starts. An upload that stores an image mends a
+// broken application.
+//
 // A servo configured with an EEPROM busy time reports it after each command that wrote the
 // EEPROM area (addresses 0..23: WRITE, ACTION of a REG WRITE, its own block of a SYNC WRITE);
 // the bus keeps it deaf for that long.
@@ -33,6 +39,10 @@ public:
         std::vector<uint8_t> bytes;
         std::chrono::nanoseconds delay;  // after the last byte of the command
     };
+
+    // How long the boot loader waits for a download request after a power-up: long enough for
+    // requests every 50 ms on a loaded machine, short enough for a user to wait out.
+    static constexpr std::chrono::milliseconds kBootWait{1000};
 
     CSimServo(const SimServoConfig& config, uint64_t seed);
 
@@ -60,6 +70,11 @@ public:
     void SetAlarm(uint8_t bits) { m_alarm = bits; }
     // The error conditions that stand now: voltage, overheating, overload, angle, alarm bits.
     uint8_t Conditions() const;
+    // Switched off and on again: the RAM registers are as at power-up (torque and LED off, the
+    // goal where the output is), and the boot loader waits kBootWait for a download request.
+    void PowerCycle();
+    // Its application does not start (see the class comment).
+    bool Broken() const { return m_broken; }
     // How long the servo is busy after the command the last byte completed: its EEPROM busy time
     // when that command wrote the EEPROM area, else 0. Reported once.
     std::chrono::milliseconds TakeEepromBusy();
@@ -71,6 +86,8 @@ private:
     uint8_t Write(std::span<const uint8_t> write, bool apply);
     uint8_t SyncWrite(std::span<const uint8_t> parameters);
     void FactoryReset();
+    // The RAM registers as at power-up or after a factory reset.
+    void PowerUpRam();
     void LeaveBootLoader();
 
     SimTable::Table m_table{};
@@ -79,6 +96,8 @@ private:
     CSimBootLoader m_bootLoader;
     std::vector<uint8_t> m_registered;  // a REG WRITE waiting for ACTION
     bool m_inBootLoader = false;
+    bool m_broken = false;
+    std::chrono::nanoseconds m_bootWaitLeft{0};  // > 0: the boot loader waits after a power-up
     bool m_angleError = false;
     bool m_newIdAnswers = false;
     uint8_t m_alarm = 0;

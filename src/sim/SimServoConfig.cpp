@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "ControlTable.h"
+#include "SimTable.h"
 
 namespace {
 
@@ -48,6 +49,23 @@ bool SetBits(const std::string& text, uint8_t& field) {
     return true;
 }
 
+bool SetFlag(const std::string& text, bool& field) {
+    if (text != "0" && text != "1") return false;
+    field = text == "1";
+    return true;
+}
+
+// ADDR:VALUE, each decimal or 0x hexadecimal, the address within the simulated table.
+bool AddPreset(const std::string& text, SimServoConfig& config) {
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos) return false;
+    uint8_t address = 0, value = 0;
+    if (!SetBits(text.substr(0, colon), address) || address >= SimTable::kSize) return false;
+    if (!SetBits(text.substr(colon + 1), value)) return false;
+    config.presets.emplace_back(address, value);
+    return true;
+}
+
 struct Key {
     const char* name;
     const char* values;  // what the value may be, for the message
@@ -81,6 +99,10 @@ const Key kKeys[] = {
      [](const std::string& v, Config& c) { return SetBits(v, c.alarm); }},
     {"level", "0, 1 or 2",
      [](const std::string& v, Config& c) { return SetInt(v, 0, 2, c.returnLevel); }},
+    {"broken", "0 or 1",
+     [](const std::string& v, Config& c) { return SetFlag(v, c.brokenApplication); }},
+    {"stuck", "0 or 1", [](const std::string& v, Config& c) { return SetFlag(v, c.stuck); }},
+    {"set", "ADDR:VALUE, address 0..49, value 0..255", AddPreset},
 };
 
 std::string KeyNames() {

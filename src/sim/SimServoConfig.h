@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 // What a simulated servo is when the bus starts. Written on the command line as
 // ID@BAUD[:key=value,...] (see Parse).
@@ -23,9 +25,15 @@ struct SimServoConfig {
     int eepromBusyMs = 0;       // deaf this long after a write to the EEPROM area (addresses 0..23)
     uint8_t alarm = 0;          // standing alarm bits, as if the servo had a fault of its own
     uint8_t returnLevel = 2;    // Status Return Level at start (RESET still restores 2)
+    // Faults a check or a recovery has to find:
+    bool brokenApplication = false;  // its application does not start: only the boot loader answers
+    bool stuck = false;              // the output is jammed: it does not move, whatever the drive
+    // Control-table bytes set at start, also values no write may set (a corrupted EEPROM).
+    std::vector<std::pair<uint8_t, uint8_t>> presets;
 
     // "7@115200:model=1,fw=23,pos=300,volts=7.4,temp=25,drift=0,mute=5,idanswer=new,eeprom=30,
-    // alarm=0x20,level=1". Keys may come in any order and are all optional. Returns none with a
-    // reason in *error for anything else.
+    // alarm=0x20,level=1,broken=1,stuck=1,set=17:0x80". Keys may come in any order and are all
+    // optional; set may come more than once. Returns none with a reason in *error for anything
+    // else.
     static std::optional<SimServoConfig> Parse(const std::string& text, std::string* error);
 };

@@ -70,6 +70,11 @@ TEST(SimOptionsTest, WhereServosDiffer) {
     EXPECT_EQ(servo->alarm, 255);
     EXPECT_FALSE(servo->newIdAnswers);
     EXPECT_EQ(servo->returnLevel, 1);
+    servo = SimServoConfig::Parse("7@115200:broken=1,stuck=1,set=17:0x80,set=0x0B:200", &error);
+    ASSERT_TRUE(servo) << error;
+    EXPECT_TRUE(servo->brokenApplication);
+    EXPECT_TRUE(servo->stuck);
+    EXPECT_EQ(servo->presets, (std::vector<std::pair<uint8_t, uint8_t>>{{17, 0x80}, {11, 200}}));
 }
 
 // A refused setting says which one and what it may be.
@@ -90,7 +95,10 @@ TEST(SimOptionsTest, RefusedSettingsSayWhy) {
         {"7@1000000:level=3", "bad value in \"level=3\" (level: 0, 1 or 2)"},
         {"7@1000000:pos=1024", "(pos: 0..1023)"},
         {"7@1000000:colour=red", "unknown setting \"colour\" (keys: model, fw, pos, volts, temp, "
-                                 "drift, mute, idanswer, eeprom, alarm, level)"},
+                                 "drift, mute, idanswer, eeprom, alarm, level, broken, stuck, set)"},
+        {"7@1000000:broken=yes", "(broken: 0 or 1)"},
+        {"7@1000000:set=50:1", "(set: ADDR:VALUE, address 0..49, value 0..255)"},
+        {"7@1000000:set=17", "(set: ADDR:VALUE"},
         {"7@1000000:level", "\"level\" is not key=value"},
     };
     for (const Case& c : cases) {
