@@ -9,7 +9,7 @@ namespace {
 using namespace ControlTable;
 
 constexpr double kStep = 0.001;             // seconds
-constexpr double kUnitsPerSpeed = 2.27;     // position units/s per Moving Speed unit
+constexpr double kUnitsPerSpeed = kPositionsPerSecondPerSpeed;
 constexpr double kFullSpeed = 1023 * kUnitsPerSpeed;
 constexpr double kAccelerationUnit = 500;   // position units/s² per register unit
 constexpr double kMotorAcceleration = 60000;
@@ -27,7 +27,15 @@ CSimMotion::CSimMotion(const SimServoConfig& config, uint64_t seed)
       m_temperature(config.ambient),
       m_ambient(config.ambient),
       m_volts(config.volts),
-      m_drift(config.drift) {}
+      m_drift(config.drift) {
+    SetHand(config.hand);
+}
+
+void CSimMotion::SetHand(std::optional<SimHandPath> path) {
+    m_hand = std::move(path);
+    m_handOrigin = m_position;
+    m_handSteps = 0;
+}
 
 double CSimMotion::Uniform() {
     return static_cast<double>(m_random() >> 11) * 0x1.0p-52 - 1.0;
@@ -35,8 +43,11 @@ double CSimMotion::Uniform() {
 
 void CSimMotion::Step(SimTable::Table& table) {
     double before = m_velocity;
+    if (m_hand) ++m_handSteps;
     if (table[kTorqueEnable])
         Move(table);
+    else if (m_hand)
+        FollowHand();
     else
         Drift();
     Report(table, (m_velocity - before) / kStep);
@@ -94,6 +105,12 @@ void CSimMotion::Drift() {
         m_position = std::clamp(m_position, 0.0, 1023.0);
         m_velocity = -m_velocity;
     }
+}
+
+void CSimMotion::FollowHand() {
+    const double position = m_hand->At(static_cast<double>(m_handSteps), m_handOrigin);
+    m_velocity = (position - m_position) / kStep;
+    m_position = position;
 }
 
 void CSimMotion::Report(SimTable::Table& table, double acceleration) {

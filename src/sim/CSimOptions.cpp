@@ -36,6 +36,10 @@ Options:
           temp=T     ambient temperature in °C (default 30; the motor warms with load)
           drift=D    how fast the free output wanders with torque off, position units per
                      second (default 20; 0 = it stays where it is put)
+          hand=H     a hand moves the free output instead (a movement to record): sine:A:MS
+                     or triangle:A:MS swing A units either side of where it was, a period
+                     every MS ms; file:PATH follows the lines "MS POSITION" of a file (times
+                     from 0, straight between points, the last one held; no comma in PATH)
           mute=N     a fault: the boot loader neither stores nor answers the N-th block of
                      each upload, as if it were lost on the wire (default 0 = none)
         Where servos differ from one another:
@@ -49,7 +53,7 @@ Options:
                      alarm masks like the servo's own conditions
           level=L    Status Return Level at start: 0 PING only, 1 PING and READ, 2 all
                      (default 2)
-        Example: --servo 1@1000000 --servo 7@115200:model=1,fw=23,idanswer=new,eeprom=30
+        Example: --servo 1@1000000:hand=sine:150:2000 --servo 7@115200:model=1,fw=23,idanswer=new
   --com N      register the device as COM N in the port directory ($VORNAK_PORT_DIR, else
                $XDG_RUNTIME_DIR/vornak/ports, else /tmp/vornak-<uid>/ports); removed on exit
   --link PATH  make a symlink PATH to the device; removed on exit

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "SimHandPath.h"
+
 // What a simulated servo is when the bus starts. Written on the command line as
 // ID@BAUD[:key=value,...] (see Parse).
 struct SimServoConfig {
@@ -17,6 +19,7 @@ struct SimServoConfig {
     double ambient = 30.0;     // degrees Celsius; the motor warms with load
     double drift = 20.0;       // position units per second at most while torque is off; 0 = still
     int muteBlock = 0;         // a fault for tests: the boot loader ignores the n-th block of each upload; 0 = none
+    std::optional<SimHandPath> hand;  // with torque off, a hand moves the output along it (no drift)
 
     // Where servos of the family differ from one another:
     bool newIdAnswers = false;  // a write that changes the ID is answered from the new ID
@@ -25,7 +28,7 @@ struct SimServoConfig {
     uint8_t returnLevel = 2;    // Status Return Level at start (RESET still restores 2)
 
     // "7@115200:model=1,fw=23,pos=300,volts=7.4,temp=25,drift=0,mute=5,idanswer=new,eeprom=30,
-    // alarm=0x20,level=1". Keys may come in any order and are all optional. Returns none with a
+    // alarm=0x20,level=1,hand=sine:150:2000" (a hand path's file name cannot hold a comma). Keys may come in any order and are all optional. Returns none with a
     // reason in *error for anything else.
     static std::optional<SimServoConfig> Parse(const std::string& text, std::string* error);
 };
