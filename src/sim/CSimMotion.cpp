@@ -75,6 +75,7 @@ void CSimMotion::Move(const SimTable::Table& table) {
     bool speedingUp = std::abs(target) > std::abs(m_velocity) && target * m_velocity >= 0;
     double change = (speedingUp ? Limit(table[kAcceleration]) : Limit(table[kDeceleration])) * kStep;
     m_velocity += std::clamp(target - m_velocity, -change, change);
+    const double before = m_position;
     m_position += m_velocity * kStep;
 
     uint16_t cw = SimTable::Get16(table, kCwAngleLimit), ccw = SimTable::Get16(table, kCcwAngleLimit);
@@ -82,9 +83,11 @@ void CSimMotion::Move(const SimTable::Table& table) {
         m_position = std::fmod(m_position + 1024.0, 1024.0);
         return;
     }
+    // Arrived when this step passed the goal: no overshoot. A new goal behind the moving output
+    // is not arrived at: the output brakes and turns.
     double goal = SimTable::Get16(table, kGoalPosition);
-    if ((m_velocity > 0 && m_position > goal) || (m_velocity < 0 && m_position < goal)) {
-        m_position = goal;  // arrived: no overshoot
+    if ((before <= goal && m_position > goal) || (before >= goal && m_position < goal)) {
+        m_position = goal;
         m_velocity = 0;
     }
     double low = std::min(cw, ccw), high = std::max(cw, ccw);

@@ -154,6 +154,17 @@ TEST_F(SimServoTest, MovesTowardTheGoalAtMovingSpeedAndStops) {
     Send(servo, kWrite, {kGoalPosition, 0x00, 0x01, 0, 0});
     servo.Advance(100ms);
     EXPECT_NEAR(Signed(servo, kPresentSpeed), -22, 2);  // 50 units/s, toward lower positions
+
+    // A goal behind the moving output: it brakes, turns and goes there, never jumping.
+    Send(servo, kWrite, {kAcceleration, 0, 0});
+    Send(servo, kWrite, {kGoalPosition, 0xFF, 0x03, 0, 0});  // 1023 at full speed
+    servo.Advance(100ms);
+    const int before = Word(servo, kPresentPosition);
+    Send(servo, kWrite, {kGoalPosition, 0x00, 0x01, 0, 0});  // back to 256
+    servo.Advance(1ms);
+    EXPECT_NEAR(Word(servo, kPresentPosition), before, 3);
+    servo.Advance(500ms);
+    EXPECT_EQ(Word(servo, kPresentPosition), 256);
 }
 
 TEST_F(SimServoTest, MotorModeTurnsEndlesslyInTheCommandedDirection) {
