@@ -54,7 +54,9 @@ std::optional<std::string> ReadFile(const std::string& path, std::string* why) {
 
 }  // namespace
 
-SimHandPath SimHandPath::Sine(double amplitude, double periodMs) { return {Shape::kSine, amplitude, periodMs}; }
+SimHandPath SimHandPath::Sine(double amplitude, double periodMs) {
+    return {Shape::kSine, amplitude, periodMs};
+}
 
 SimHandPath SimHandPath::Triangle(double amplitude, double periodMs) {
     return {Shape::kTriangle, amplitude, periodMs};
@@ -85,7 +87,8 @@ std::optional<SimHandPath> SimHandPath::ParsePoints(const std::string& text, std
         Point point{};
         if (!(words >> position) || (words >> extra) || !Number(ms, 0, 1e9, point.ms) ||
             !Number(position, 0, 1023, point.position))
-            return Fail(why, "line " + std::to_string(number) + ": \"MS POSITION\" expected (POSITION 0..1023)");
+            return Fail(why, "line " + std::to_string(number) +
+                                 ": \"MS POSITION\" expected (POSITION 0..1023)");
         points.push_back(point);
     }
     return FromPoints(std::move(points), why);
@@ -122,14 +125,15 @@ double SimHandPath::At(double ms, double origin) const {
             position = m_points.back().position;
         } else {
             const Point& before = *(next - 1);
-            position = before.position +
-                       (next->position - before.position) * (ms - before.ms) / (next->ms - before.ms);
+            position = before.position + (next->position - before.position) * (ms - before.ms) /
+                                             (next->ms - before.ms);
         }
     } else {
         const double phase = std::fmod(ms / m_periodMs, 1.0);
-        const double wave = m_shape == Shape::kSine
-                                ? std::sin(2 * std::numbers::pi * phase)
-                                : (phase < 0.25 ? 4 * phase : phase < 0.75 ? 2 - 4 * phase : 4 * phase - 4);
+        const double wave = m_shape == Shape::kSine ? std::sin(2 * std::numbers::pi * phase)
+                                                    : (phase < 0.25   ? 4 * phase
+                                                       : phase < 0.75 ? 2 - 4 * phase
+                                                                      : 4 * phase - 4);
         position = origin + m_amplitude * wave;
     }
     return std::clamp(position, 0.0, 1023.0);

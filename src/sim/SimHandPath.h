@@ -36,7 +36,10 @@ public:
 private:
     enum class Shape { kSine, kTriangle, kPoints };
     SimHandPath(Shape shape, double amplitude, double periodMs, std::vector<Point> points = {})
-        : m_shape(shape), m_amplitude(amplitude), m_periodMs(periodMs), m_points(std::move(points)) {}
+        : m_shape(shape),
+          m_amplitude(amplitude),
+          m_periodMs(periodMs),
+          m_points(std::move(points)) {}
 
     Shape m_shape;
     double m_amplitude;
