@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CtlMonitor.h"
 
-#include <csignal>
+#include <algorithm>
 #include <thread>
 
+#include "CCtlInterrupt.h"
 #include "CPacketMonitor.h"
+#include "CStatusSniffer.h"
+#include "CUdpPlotStream.h"
+#include "ControlTable.h"
+#include "CtlMotion.h"
 #include "RowFormat.h"
 
 namespace CtlMonitor {
-
-std::atomic<bool> g_stop{false};
 
 namespace {
 
@@ -17,21 +20,28 @@ using nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::milliseconds kPollPeriod{40};  // 25 Hz, as the window polls
-
-extern "C" void OnSignal(int) { g_stop.store(true); }
+constexpr double kDefaultRounds = 25;                 // status rounds a second of the IDs given
 
 }  // namespace
 
-int Run(CtlContext& ctx) {
-    g_stop.store(false);
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
+int Run(CtlContext& ctx, const std::vector<std::string>& args) {
+    const auto polled = CtlMotion::Ids(ctx, args);
+    if (!polled) return kExitUsage;
+    const std::vector<uint8_t>& ids = *polled;
+    CUdpPlotStream stream;
+    std::string why;
+    if (!ctx.options.motion.plot.empty() && !stream.Start(ctx.options.motion.plot, &why))
+        return ctx.output.Error(kExitUsage, why);
+    const std::optional<std::chrono::milliseconds> limit =
+        ctx.options.timeoutMs ? std::optional(std::chrono::milliseconds(*ctx.options.timeoutMs))
+                              : std::nullopt;
+    CCtlInterrupt interrupt(limit);
     CPacketMonitor monitor;
-    monitor.SetListenOnly(true);  // vornakctl writes nothing here: another master asks
+    monitor.SetListenOnly(
+        ids.empty());  // without IDs vornakctl writes nothing: another master asks
     ctx.bus.SetTap(monitor.Tap());
-    const auto end = ctx.options.timeoutMs ? Clock::now() + std::chrono::milliseconds(*ctx.options.timeoutMs)
-                                           : Clock::time_point::max();
     ctx.output.Note("Monitoring at " + std::to_string(ctx.bus.Rate()) + " baud; Ctrl+C ends");
+    CStatusSniffer sniffer;
     std::vector<MonitorRow> rows;
     size_t shown = 0;
     auto show = [&] {
@@ -42,21 +52,44 @@ int Run(CtlContext& ctx) {
                         {"decoded", row.decoded}};
             if (row.id) object["id"] = *row.id;
             ctx.output.Result(RowFormat::TextLine(row, monitor.Start()), object);
+            if (const auto sample = sniffer.OnRow(row))
+                stream.Send(std::span(&*sample, 1), row.row.wall);
         }
         shown += rows.size();
         rows.clear();
     };
-    while (!g_stop.load() && Clock::now() < end) {
-        std::this_thread::sleep_for(kPollPeriod);
-        monitor.Poll(Clock::now(), rows);
-        show();
+    const double hz = ctx.options.motion.hz > 0 ? ctx.options.motion.hz : kDefaultRounds;
+    const auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1 / hz));
+    const auto ignore = [](CServoRequests::Fault, const std::string&) {
+    };  // the rows show what went wrong
+    auto nextRound = Clock::now(), nextPoll = Clock::now() + kPollPeriod;
+    const std::stop_token stop = interrupt.Token();
+    while (!stop.stop_requested()) {
+        if (!ids.empty() && Clock::now() >= nextRound) {
+            for (uint8_t id : ids)
+                if (!stop.stop_requested())
+                    ctx.requests.ReadBytes(
+                        id, ControlTable::kPresentPosition,
+                        ControlTable::kPresentTemperature + 1 - ControlTable::kPresentPosition,
+                        ignore);
+            nextRound = std::max(nextRound + period, Clock::now());
+        }
+        std::this_thread::sleep_until(ids.empty() ? nextPoll : std::min(nextPoll, nextRound));
+        if (Clock::now() >= nextPoll) {
+            monitor.Poll(Clock::now(), rows);
+            show();
+            nextPoll += kPollPeriod;
+        }
     }
     ctx.bus.SetTap(nullptr);
     monitor.Finish(rows);
     show();
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
-    ctx.output.Note(std::to_string(shown) + " rows; " + std::to_string(monitor.DroppedBytes()) + " bytes dropped");
+    ctx.output.Note(std::to_string(shown) + " rows; " + std::to_string(monitor.DroppedBytes()) +
+                    " bytes dropped" +
+                    (stream.IsOn() ? "; " + std::to_string(stream.Sent()) + " samples sent to " +
+                                         ctx.options.motion.plot
+                                   : std::string()));
     return kExitOk;
 }
 

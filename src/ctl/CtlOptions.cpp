@@ -85,6 +85,9 @@ std::optional<CtlOptions> CtlOptions::Parse(const std::vector<std::string>& argu
                 return *error = "--ids: a range A-B within 0-253 expected: " + value, std::nullopt;
             options.firstId = static_cast<int>(*first);
             options.lastId = static_cast<int>(*last);
+        } else if (const auto parsed = options.motion.Parse(name, takeValue, value, error);
+                   parsed != CtlMotionOptions::Parsed::NotMine) {
+            if (parsed == CtlMotionOptions::Parsed::Refused) return std::nullopt;
         } else if (name == "--sim-servo") {
             if (!takeValue()) return std::nullopt;
             std::string why;
@@ -119,7 +122,11 @@ Commands:
   restore ID FILE.json      write a backup back (ID and baud rate last) and compare
   flash ID FILE             restart into the boot loader and upload FILE with XMODEM-CRC
   registers                 list the register names, addresses and ranges
-  monitor                   every packet on the line, decoded, until Ctrl+C (or --timeout MS)
+  monitor [ID...]           every packet on the line, decoded, until Ctrl+C (or --timeout MS);
+                            with IDs it reads their status --hz times a second (default 25)
+  record FILE ID...         record the servos' positions (moved by hand: --torque-off) into
+                            FILE (JSON; .csv: a table) until Ctrl+C or --time S
+  play FILE                 play a recording as recorded, or its poses; Ctrl+C stops the servos
 
 Options:
   --port COMn|PATH          the serial port (COMn: see the port directory in vornakctl(1))
@@ -131,7 +138,7 @@ Options:
   scan: --ids A-B           IDs to ping, default 0-253
         --rates LIST|all    comma-separated line speeds, or the six of the search
         --paced             the GUI search's pacing instead of the fast scan
-  --help                    this text
+)" + std::string(CtlMotionOptions::Help()) + R"(  --help                    this text
 
 Values: decimal or 0x hexadecimal; moving_speed takes a signed value (-300), baud_rate a code or
 a line speed (57600).

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CtlMotionOptions.h"
 #include "SimServoConfig.h"
 
 // vornakctl's command line: the options (anywhere among the words) and the command's words.
@@ -20,6 +21,7 @@ struct CtlOptions {
     bool paced = false;
     std::vector<uint32_t> rates;  // --rates LIST|all; empty: --rate alone
     int firstId = 0, lastId = 253;  // --ids A-B
+    CtlMotionOptions motion;  // record, play, monitor --plot
     bool help = false;
     std::vector<std::string> words;  // the command and its arguments
 

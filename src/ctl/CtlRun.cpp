@@ -9,6 +9,7 @@
 #include "CtlCommands.h"
 #include "CtlFlash.h"
 #include "CtlMonitor.h"
+#include "CtlMotion.h"
 #include "CtlScan.h"
 
 namespace {
@@ -30,7 +31,9 @@ const Command kCommands[] = {
     {"backup", 2, 2, "backup ID FILE.json", CtlBackup::Backup},
     {"restore", 2, 2, "restore ID FILE.json", CtlBackup::Restore},
     {"flash", 2, 2, "flash ID FILE", CtlFlash::Run},
-    {"monitor", 0, 0, "monitor", [](CtlContext& ctx, const auto&) { return CtlMonitor::Run(ctx); }},
+    {"monitor", 0, 50, "monitor [ID...]", CtlMonitor::Run},
+    {"record", 2, 51, "record FILE ID...", CtlMotion::Record},
+    {"play", 1, 1, "play FILE", CtlMotion::Play},
 };
 
 }  // namespace

@@ -158,23 +158,27 @@ std::string ServosRefusal(std::span<const uint8_t> ids) {
     return {};
 }
 
+// One key a line, and one sample or pose a line: a file that reads well and compares well.
 std::string ToJson(const Motion& motion) {
-    json file{
-        {"format", kFormat}, {"version", kVersion}, {"rate", std::round(motion.rate * 100) / 100}};
     json servos = json::array();
     for (uint8_t id : motion.ids) servos.push_back({{"id", id}});
-    json samples = json::array();
+    std::vector<nlohmann::ordered_json> samples, poses;  // the keys in the order written
     for (const MotionSample& sample : motion.samples)
         samples.push_back(
             {{"t", std::round(sample.time * 1e6) / 1e6}, {"positions", sample.positions}});
-    json poses = json::array();
     for (const MotionPose& pose : motion.poses)
         poses.push_back(
             {{"name", pose.name}, {"move_ms", pose.moveMs}, {"positions", pose.positions}});
-    file["servos"] = std::move(servos);
-    file["samples"] = std::move(samples);
-    file["poses"] = std::move(poses);
-    return file.dump(1) + "\n";
+    const auto list = [](const std::vector<nlohmann::ordered_json>& items) {
+        std::string text = "[";
+        for (size_t i = 0; i < items.size(); ++i) text += (i ? ",\n  " : "\n  ") + items[i].dump();
+        return text + (items.empty() ? "]" : "\n ]");
+    };
+    return "{\n \"format\": " + json(kFormat).dump() +
+           ",\n \"version\": " + std::to_string(kVersion) +
+           ",\n \"rate\": " + json(std::round(motion.rate * 100) / 100).dump() +
+           ",\n \"servos\": " + servos.dump() + ",\n \"samples\": " + list(samples) +
+           ",\n \"poses\": " + list(poses) + "\n}\n";
 }
 
 std::optional<Motion> Parse(const std::string& text, std::string* why) {

@@ -1,50 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Live samples for PlotJuggler: a UDP listener of the test reads every message as PlotJugglerJson
 // describes it; off, nothing is sent; the values taken from the rows of the packet monitor.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include "CStatusSniffer.h"
 #include "CUdpPlotStream.h"
 #include "ServoPacket.h"
+#include "UdpListener.h"
 
 using nlohmann::json;
 
 namespace {
-
-// A UDP socket on the loopback, as PlotJuggler's UDP server listens.
-class Listener {
-public:
-    Listener() : m_fd(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        EXPECT_EQ(::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        EXPECT_EQ(::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
-        m_port = ntohs(address.sin_port);
-    }
-    ~Listener() { ::close(m_fd); }
-    std::string Target() const { return "127.0.0.1:" + std::to_string(m_port); }
-    // The next datagram, or none within the time.
-    std::optional<std::string> Receive(int timeoutMs) {
-        pollfd in{m_fd, POLLIN, 0};
-        if (::poll(&in, 1, timeoutMs) <= 0) return std::nullopt;
-        char buffer[65536];
-        const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
-        return n < 0 ? std::nullopt
-                     : std::optional<std::string>(std::string(buffer, static_cast<size_t>(n)));
-    }
-
-private:
-    int m_fd;
-    uint16_t m_port = 0;
-};
 
 ServoSample Full(uint8_t id, int position) {
     ServoSample sample;
@@ -62,7 +30,8 @@ ServoSample Full(uint8_t id, int position) {
 // Every message is one JSON object with the time in seconds and a group per servo; a stream
 // started, stopped, started again sends only while on.
 TEST(PlotStreamTest, EveryMessageParsesAndOffSendsNothing) {
-    Listener listener;
+    UdpListener listener;
+    ASSERT_TRUE(listener.Bound());
     CUdpPlotStream stream;
     const ServoSample servos[] = {Full(1, 512), {2, 300, {}, {}, {}, {}}};
     stream.Send(servos);
