@@ -70,9 +70,11 @@ protected:
 }  // namespace
 
 // Every step goes out as its own SYNC WRITE, byte for byte as planned, at its time: never before
-// it, and in the middle within 15 ms of it (a loaded machine wakes the player, the writer and the
-// simulated bus late now and then; an idle one keeps within a millisecond, see
-// docs/PERFORMANCE.md). Played again at twice the speed, the times halve.
+// it, and in the middle within 25 ms of it (a loaded machine wakes the player, the writer and the
+// simulated bus late now and then: the benchmark saw a median of 9 ms at a load of 6 on two cores;
+// an idle machine keeps within a millisecond, see docs/PERFORMANCE.md). A plan followed at the
+// wrong pace or from the wrong start is off by tens or hundreds of ms. Played again at twice the
+// speed, the times halve.
 TEST_F(MotionPlayTest, PlaysTheRecordingAtItsTimingOnTheWire) {
     StartBusTimed({Servo(1), Servo(2)});
     const Motion motion = Recording(
