@@ -37,7 +37,6 @@ struct Bench {
             servo.hand = SimHandPath::Sine(100 + 20.0 * i, 1000 + 200.0 * i);
             configs.push_back(servo);
         }
-        origin = Clock::now();
         bus = std::make_unique<CSimBus>(configs, 1);
         bus->Start();
         bus->SetLatency(latency);
@@ -53,12 +52,11 @@ struct Bench {
         bus->Stop();
     }
 
-    Clock::time_point origin;
     std::unique_ptr<CSimBus> bus;
     CServoCmd port;
     CBusSender sender{&port};
     CAnswerCollector heard;
-    MotionLine line{port, sender, heard, {}};
+    MotionLine line{port, sender, heard, {}, std::nullopt};
     std::vector<uint8_t> ids;
     bool ok = false;
 };
@@ -110,7 +108,8 @@ bool Play(Bench& bench, double seconds) {
     }
     std::vector<double> late;
     for (size_t j = 0; j < steps.size(); ++j)
-        late.push_back(std::chrono::duration<double, std::milli>(bench.origin + wire[j].time -
+        late.push_back(std::chrono::duration<double, std::milli>(bench.bus->Trace().Origin() +
+                                                                 wire[j].time -
                                                                  (outcome.start + steps[j].due))
                            .count());
     std::sort(late.begin(), late.end());

@@ -35,8 +35,8 @@ int Run(CtlContext& ctx, const std::vector<std::string>& args) {
     const std::optional<std::chrono::milliseconds> limit =
         ctx.options.timeoutMs ? std::optional(std::chrono::milliseconds(*ctx.options.timeoutMs))
                               : std::nullopt;
+    CPacketMonitor monitor;  // its ring takes a while to set up: the time runs from then on
     CCtlInterrupt interrupt(limit);
-    CPacketMonitor monitor;
     monitor.SetListenOnly(
         ids.empty());  // without IDs vornakctl writes nothing: another master asks
     ctx.bus.SetTap(monitor.Tap());
@@ -52,8 +52,8 @@ int Run(CtlContext& ctx, const std::vector<std::string>& args) {
                         {"decoded", row.decoded}};
             if (row.id) object["id"] = *row.id;
             ctx.output.Result(RowFormat::TextLine(row, monitor.Start()), object);
-            if (const auto sample = sniffer.OnRow(row))
-                stream.Send(std::span(&*sample, 1), row.row.wall);
+            if (const auto heard = sniffer.OnRow(row))
+                stream.Send(std::span(&heard->sample, 1), heard->when);
         }
         shown += rows.size();
         rows.clear();

@@ -43,7 +43,10 @@ std::string Step(const MotionPlan::Step& step) {
 
 MotionLine Line(CtlContext& ctx) {
     const QuickScan::Line line = ctx.bus.ScanLine();
-    return {line.port, line.sender, line.heard, {}};
+    MotionLine motionLine{line.port, line.sender, line.heard, {}, std::nullopt};
+    if (ctx.options.timeoutMs)
+        motionLine.answerWait = std::chrono::milliseconds(*ctx.options.timeoutMs);
+    return motionLine;
 }
 
 bool EndsWith(const std::string& text, const std::string& end) {

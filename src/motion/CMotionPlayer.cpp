@@ -106,6 +106,9 @@ Outcome CMotionPlayer::Play(const Motion& motion, const Options& options, std::s
         }
         if (!going) outcome.result = Outcome::Result::Stopped;
     }
+    // Played to the end: the last step is on the line before Play returns (the caller may close
+    // the port next, which drops what still waits).
+    if (outcome.Ok() && !options.dryRun) m_line.Requests().WaitUntilSent(kSendLimit);
     if (outcome.result == Outcome::Result::Stopped) {
         if (moved) Halt(motion, options.atStop);
         outcome.text = !moved                           ? MotionTexts::StoppedBeforeMoving()

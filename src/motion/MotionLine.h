@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -21,11 +23,15 @@ struct MotionLine {
     CBusSender& sender;
     CAnswerCollector& heard;
     std::set<int> sharedLens;
+    // Every wait for an answer this long instead of its window on the line and a margin
+    // (vornakctl's --timeout; a slow adapter).
+    std::optional<std::chrono::milliseconds> answerWait;
 
     // Requests on this line, for the thread that runs the engine.
     CServoRequests Requests() const {
         CServoRequests requests(port, sender, heard);
         requests.SetSharedLine(sharedLens);
+        requests.SetFixedWait(answerWait);
         return requests;
     }
     // Keeps the first problem the requests report in problem; a servo's standing condition (an

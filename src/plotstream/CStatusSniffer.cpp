@@ -6,7 +6,15 @@
 
 #include "ServoPacket.h"
 
-std::optional<ServoSample> CStatusSniffer::OnRow(const MonitorRow& row) {
+std::optional<CStatusSniffer::Heard> CStatusSniffer::Decode(uint8_t id, const Read& read,
+                                                            const Answer& answer) {
+    if (answer.parameters.size() != read.count) return std::nullopt;
+    ServoSample sample = ServoSample::FromRegisters(id, read.address, answer.parameters);
+    if (sample.Empty()) return std::nullopt;
+    return Heard{sample, answer.when};
+}
+
+std::optional<CStatusSniffer::Heard> CStatusSniffer::OnRow(const MonitorRow& row) {
     const std::vector<uint8_t>& bytes = row.row.bytes;
     if (row.row.kind != BusRow::Kind::kPacket || !row.row.intact || row.echo || bytes.size() < 6 ||
         bytes[3] < 2)
@@ -14,17 +22,21 @@ std::optional<ServoSample> CStatusSniffer::OnRow(const MonitorRow& row) {
     const uint8_t id = bytes[2];
     const size_t parameters = bytes[3] - 2u;
     if (row.row.direction == IBusTap::Direction::kWritten) {
-        if (bytes[4] == ServoPacket::kRead && parameters == 2)
-            m_reads[id] = Read{bytes[5], bytes[6]};
-        else
-            m_reads[id].reset();  // another request: its answer is no READ's
+        m_reads[id].reset();
+        const auto early = std::exchange(m_early[id], std::nullopt);
+        if (bytes[4] != ServoPacket::kRead || parameters != 2)
+            return std::nullopt;  // no READ's answer
+        const Read read{bytes[5], bytes[6]};
+        if (early) return Decode(id, read, *early);
+        m_reads[id] = read;
         return std::nullopt;
     }
-    const auto read = std::exchange(m_reads[id], std::nullopt);
-    if (!read || row.instruction != ServoPacket::kRead || parameters != read->count)
-        return std::nullopt;
-    ServoSample sample =
-        ServoSample::FromRegisters(id, read->address, std::span(bytes).subspan(5, parameters));
-    if (sample.Empty()) return std::nullopt;
-    return sample;
+    // Told late, the request may not be paired with its answer yet: the size decides then.
+    if (row.instruction && *row.instruction != ServoPacket::kRead) return std::nullopt;
+    Answer answer{{bytes.begin() + 5, bytes.begin() + 5 + static_cast<long>(parameters)},
+                  row.row.wall};
+    if (const auto read = std::exchange(m_reads[id], std::nullopt))
+        return Decode(id, *read, answer);
+    m_early[id] = std::move(answer);
+    return std::nullopt;
 }

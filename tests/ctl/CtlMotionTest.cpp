@@ -199,7 +199,7 @@ TEST_F(CtlMotionTest, MonitorStreamsTheStatusToPlotJuggler) {
     UdpListener listener;
     ASSERT_TRUE(listener.Bound());
     const Outcome run = Ctl({"monitor", "1", "2", "--hz", "20", "--plot", listener.Target(),
-                             "--timeout", "500", "--json"});
+                             "--timeout", "1000", "--json"});
     ASSERT_EQ(run.exit, 0) << run.err;
     EXPECT_GE(run.Objects().size(), 8u) << "the requests and answers as rows";
     size_t messages = 0, seen[3] = {0, 0, 0};

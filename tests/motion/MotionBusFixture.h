@@ -77,5 +77,7 @@ protected:
     CServoCmd port;
     CBusSender sender{&port};
     CAnswerCollector heard;
-    MotionLine line{port, sender, heard, {}};
+    // The waits for answers of a loaded machine running ThreadSanitizer (the line's own window
+    // and a margin of 100 ms were seen to run out there).
+    MotionLine line{port, sender, heard, {}, std::chrono::milliseconds(300)};
 };

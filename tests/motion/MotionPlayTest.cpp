@@ -20,12 +20,8 @@ namespace {
 
 class MotionPlayTest : public MotionBusFixture {
 protected:
-    void StartBusTimed(std::vector<SimServoConfig> servos) {
-        traceOrigin = Clock::now();  // the trace's times count from its start, just after this
-        StartBus(std::move(servos));
-    }
     Clock::time_point OnTheWire(const SimTraceEntry& entry) const {
-        return traceOrigin + std::chrono::duration_cast<Clock::duration>(entry.time);
+        return bus->Trace().Origin() + std::chrono::duration_cast<Clock::duration>(entry.time);
     }
     static Motion Recording(std::vector<uint8_t> ids, std::vector<double> times,
                             const std::function<int(size_t servo, size_t k)>& position) {
@@ -63,8 +59,6 @@ protected:
                               return entry.bytes.size() < 5 || entry.bytes[4] != ServoPacket::kRead;
                           }));
     }
-
-    Clock::time_point traceOrigin;
 };
 
 }  // namespace
@@ -76,7 +70,7 @@ protected:
 // wrong pace or from the wrong start is off by tens or hundreds of ms. Played again at twice the
 // speed, the times halve.
 TEST_F(MotionPlayTest, PlaysTheRecordingAtItsTimingOnTheWire) {
-    StartBusTimed({Servo(1), Servo(2)});
+    StartBus({Servo(1), Servo(2)});
     const Motion motion = Recording(
         {1, 2}, {0, 0.04, 0.10, 0.13, 0.20, 0.26, 0.30, 0.38, 0.40, 0.50},
         [](size_t servo, size_t k) { return servo == 0 ? 500 + 10 * int(k) : 520 - 10 * int(k); });
@@ -208,16 +202,20 @@ TEST_F(MotionPlayTest, StopMidPlayLeavesNothingAfterIt) {
         for (size_t i = before; i + 1 < written.size(); ++i) playback += IsSyncWrite(written[i]);
         EXPECT_LE(playback, outcome.steps) << "on the wire: only what was queued before the stop";
         if (hold) {
+            // The hold: each servo's position read after the stop made its goal, at full speed.
+            ASSERT_EQ(last.bytes.size(), 18u);
             EXPECT_EQ(last.bytes[5], ControlTable::kGoalPosition);
-            for (uint8_t id : {1, 2}) {
-                const auto table = bus->Registers(id);
-                EXPECT_EQ(SimTable::Get16(*table, ControlTable::kGoalPosition),
-                          SimTable::Get16(*table, ControlTable::kPresentPosition));
+            for (size_t i = 0; i < 2; ++i) {
+                const uint8_t* block = &last.bytes[7 + 5 * i];
+                const auto table = bus->Registers(block[0]);
+                const int goal = block[1] | block[2] << 8;
+                EXPECT_EQ(block[3] | block[4] << 8, 0);
+                EXPECT_EQ(SimTable::Get16(*table, ControlTable::kGoalPosition), goal);
+                EXPECT_EQ(SimTable::Get16(*table, ControlTable::kPresentPosition), goal)
+                    << "it holds there";
                 EXPECT_EQ(table->at(SimTable::kMoving), 0);
                 EXPECT_EQ(table->at(ControlTable::kTorqueEnable), 1);
             }
-            EXPECT_GT(Register16(1, ControlTable::kPresentPosition), 512)
-                << "stopped on its way, not back at the start";
         } else {
             EXPECT_EQ(last.bytes,
                       SyncWrite::BuildByte(ControlTable::kTorqueEnable, ramp.ids, 0).front());

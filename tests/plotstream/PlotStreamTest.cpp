@@ -151,12 +151,18 @@ TEST(PlotStreamTest, StatusFromTheRepliesOnTheLine) {
           row(in, Build(3, 0, std::vector<uint8_t>{}), 3)},
          {}},
         {"answer with nobody asking", {row(in, Build(3, 0, {0x00, 0x02}), read)}, {}},
+        {"answer before its READ's row (the writer told it late)",
+         {row(in, Build(5, 0, {0xFF, 0x03}), read), row(out, Build(5, read, {36, 2}))},
+         ServoSample{5, 1023, {}, {}, {}, {}}},
+        {"an early answer, then another request",
+         {row(in, Build(5, 0, {0xFF, 0x03}), read), row(out, Build(5, read, {6, 4}))},
+         {}},
     };
     for (const Case& c : cases) {
         CStatusSniffer sniffer;
         std::optional<ServoSample> got;
         for (const MonitorRow& each : c.rows)
-            if (auto sample = sniffer.OnRow(each)) got = sample;
+            if (auto heard = sniffer.OnRow(each)) got = heard->sample;
         ASSERT_EQ(got.has_value(), c.sample.has_value()) << c.what;
         if (!got) continue;
         EXPECT_EQ(got->id, c.sample->id) << c.what;
