@@ -37,8 +37,8 @@ int Run(CtlContext& ctx, const std::vector<std::string>& args) {
                               : std::nullopt;
     CPacketMonitor monitor;  // its ring takes a while to set up: the time runs from then on
     CCtlInterrupt interrupt(limit);
-    monitor.SetListenOnly(
-        ids.empty());  // without IDs vornakctl writes nothing: another master asks
+    // Without IDs vornakctl writes nothing: another master asks.
+    monitor.SetListenOnly(ids.empty());
     ctx.bus.SetTap(monitor.Tap());
     ctx.output.Note("Monitoring at " + std::to_string(ctx.bus.Rate()) + " baud; Ctrl+C ends");
     CStatusSniffer sniffer;
@@ -61,8 +61,8 @@ int Run(CtlContext& ctx, const std::vector<std::string>& args) {
     const double hz = ctx.options.motion.hz > 0 ? ctx.options.motion.hz : kDefaultRounds;
     const auto period =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1 / hz));
-    const auto ignore = [](CServoRequests::Fault, const std::string&) {
-    };  // the rows show what went wrong
+    // The rows show what went wrong with a request.
+    const auto ignore = [](CServoRequests::Fault, const std::string&) {};
     auto nextRound = Clock::now(), nextPoll = Clock::now() + kPollPeriod;
     const std::stop_token stop = interrupt.Token();
     while (!stop.stop_requested()) {
