@@ -95,11 +95,43 @@ first (y on a terminal; --yes confirms beforehand).
      R"(The register table: address, name, size, memory, access (r or rw) and the values a write
 may set. Opens no port.
 )"},
-    {"monitor", "monitor", "every packet on the line, decoded, until Ctrl+C (or --timeout MS)",
+    {"monitor", "monitor [ID...]", "every packet on the line, decoded, until Ctrl+C (or --timeout MS)",
      R"(Listens to the port and prints every packet another master sends and the servos answer,
-decoded as the GUI's packet monitor shows it, until Ctrl+C or for --timeout MS. With --json one
-object per row: time_ms (a number, from the start), direction, baud, id, raw (the bytes in hex),
-decoded, dropped (bytes the monitor could not keep so far); the last object is the summary.
+decoded as the GUI's packet monitor shows it, until Ctrl+C or for --timeout MS. With IDs it reads
+those servos' status itself, --hz rounds a second (default 25). With --json one object per row:
+time_ms (a number, from the start), direction, baud, id, raw (the bytes in hex), decoded, dropped
+(bytes the monitor could not keep so far); the last object is the summary.
+
+Options:
+  --hz N              status rounds a second of the IDs given (default 25)
+  --plot HOST:PORT    every servo value the answers carry, as JSON over UDP to PlotJuggler
+)"},
+    {"record", "record FILE ID...", "record the servos' positions into FILE until Ctrl+C or --time S",
+     R"(Records the present positions of the servos given, as fast as the line allows or --hz
+times a second, into FILE (JSON; a name ending in .csv: a table), until Ctrl+C or --time S. Move
+the servos by hand with --torque-off, which turns their torque off first.
+
+Options:
+  --hz N              rounds a second (default: as fast as the line allows)
+  --torque-off        turn the servos' torque off first, so that a hand can move them
+  --time S            stop after S seconds (as Ctrl+C does)
+  --plot HOST:PORT    every sample to PlotJuggler's UDP server (JSON)
+)"},
+    {"play", "play FILE", "play a recording as recorded, or its poses; Ctrl+C stops the servos",
+     R"(Plays a recording at its recorded timing, or its poses. Before anything moves every servo's
+angle limits, torque and position are read: a goal outside the limits (named with its servo and
+frame) or a servo with its torque off refuses the whole motion, and nothing is sent. Ctrl+C stops:
+nothing queued goes out after it, and the servos hold where they are (or go limp with --limp).
+
+Options:
+  --speed F           0.1..10 times the recorded pace (default 1)
+  --loop              again and again, until Ctrl+C or --time
+  --poses             the file's poses, each in its move time, not its recording
+  --torque-on         turn on the torque of servos that have it off (else refused)
+  --limp              at a stop let the servos go limp (default: they hold where they are)
+  --map A=B,...       the file's servo A plays on servo B
+  --dry-run           read and check the servos, print every step, send nothing
+  --time S            stop after S seconds (as Ctrl+C does)
 )"},
     {"ports", "ports", "the serial ports: device, COM name, driver, USB IDs, latency, access",
      R"(Lists the serial ports without opening any: the COMn links of the port directory (a

@@ -97,6 +97,9 @@ std::optional<CtlOptions> CtlOptions::Parse(const std::vector<std::string>& argu
                 return *error = "--ids: a range A-B within 0-253 expected: " + value, std::nullopt;
             options.firstId = static_cast<int>(*first);
             options.lastId = static_cast<int>(*last);
+        } else if (const auto parsed = options.motion.Parse(name, takeValue, value, error);
+                   parsed != CtlMotionOptions::Parsed::NotMine) {
+            if (parsed == CtlMotionOptions::Parsed::Refused) return std::nullopt;
         } else if (name == "--sim-servo") {
             if (!takeValue()) return std::nullopt;
             std::string why;

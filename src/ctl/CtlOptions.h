@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CtlMotionOptions.h"
 #include "SimServoConfig.h"
 
 // vornakctl's command line: the options (anywhere among the words) and the command's words.
@@ -24,6 +25,7 @@ struct CtlOptions {
     std::string junit;     // check --junit FILE
     bool recover = false;  // flash --recover
     bool yes = false;      // send --yes: confirmed beforehand
+    CtlMotionOptions motion;  // record, play, monitor --plot
     bool help = false;     // --help, -h
     bool version = false;  // --version
     std::vector<std::string> words;  // the command and its arguments

@@ -12,6 +12,7 @@
 #include "CtlFlash.h"
 #include "CtlHelp.h"
 #include "CtlMonitor.h"
+#include "CtlMotion.h"
 #include "CtlPorts.h"
 #include "CtlScan.h"
 #include "CtlSend.h"
@@ -42,7 +43,9 @@ const Command kCommands[] = {
     {"flash", 1, 2, false, CtlFlash::Check, CtlFlash::Run},
     {"check", 0, 64, false, nullptr, CtlCheck::Run},
     {"send", 2, 255, false, nullptr, CtlSend::Run},  // the ID may be the broadcast ID
-    {"monitor", 0, 0, false, nullptr, [](CtlContext& ctx, const auto&) { return CtlMonitor::Run(ctx); }},
+    {"monitor", 0, 50, false, nullptr, CtlMonitor::Run},
+    {"record", 2, 51, false, nullptr, CtlMotion::Record},
+    {"play", 1, 1, false, nullptr, CtlMotion::Play},
 };
 
 int Help(const CtlOptions& options, CtlOutput& output) {

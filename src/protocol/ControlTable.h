@@ -45,6 +45,10 @@ enum Address : uint8_t {
     kPresentTemperature = 43,  // degrees Celsius
 };
 
+// One Moving Speed unit turns the output this many position units a second (0.111 rpm, 1024
+// units for 300 degrees); Moving Speed 0 means full speed, 1023 units.
+constexpr double kPositionsPerSecondPerSpeed = 2.27;
+
 // Status Return Level values.
 enum ReturnLevel : uint8_t { kReturnNone = 0, kReturnRead = 1, kReturnAll = 2 };
 

@@ -272,6 +272,13 @@ bool CSimBus::SetPosition(uint8_t id, uint16_t position) {
            }).has_value();
 }
 
+bool CSimBus::SetHand(uint8_t id, std::optional<SimHandPath> path) {
+    return WithServo(id, [&path](CSimServo& servo) {
+               servo.SetHand(std::move(path));
+               return true;
+           }).has_value();
+}
+
 bool CSimBus::SetAlarm(uint8_t id, uint8_t bits) {
     return WithServo(id, [bits](CSimServo& servo) {
                servo.SetAlarm(bits);

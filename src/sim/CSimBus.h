@@ -73,6 +73,9 @@ public:
     std::optional<bool> LedLit(uint8_t id);
     // Turns a servo's output by hand; false when no servo has the ID.
     bool SetPosition(uint8_t id, uint16_t position);
+    // A hand takes the servo's output now and moves it along path while its torque is off, the
+    // path's time counting from this call (none: the hand lets go). False when no servo has the ID.
+    bool SetHand(uint8_t id, std::optional<SimHandPath> path);
     bool SetVolts(uint8_t id, double volts);
     // Standing alarm bits of a servo (see CSimServo::SetAlarm); 0 clears them. False when no servo
     // has the ID.

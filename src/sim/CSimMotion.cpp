@@ -9,7 +9,7 @@ namespace {
 using namespace ControlTable;
 
 constexpr double kStep = 0.001;             // seconds
-constexpr double kUnitsPerSpeed = 2.27;     // position units/s per Moving Speed unit
+constexpr double kUnitsPerSpeed = kPositionsPerSecondPerSpeed;
 constexpr double kFullSpeed = 1023 * kUnitsPerSpeed;
 constexpr double kAccelerationUnit = 500;   // position units/s² per register unit
 constexpr double kMotorAcceleration = 60000;
@@ -28,7 +28,15 @@ CSimMotion::CSimMotion(const SimServoConfig& config, uint64_t seed)
       m_ambient(config.ambient),
       m_volts(config.volts),
       m_drift(config.drift),
-      m_stuck(config.stuck) {}
+      m_stuck(config.stuck) {
+    SetHand(config.hand);
+}
+
+void CSimMotion::SetHand(std::optional<SimHandPath> path) {
+    m_hand = std::move(path);
+    m_handOrigin = m_position;
+    m_handSteps = 0;
+}
 
 double CSimMotion::Uniform() {
     return static_cast<double>(m_random() >> 11) * 0x1.0p-52 - 1.0;
@@ -36,10 +44,13 @@ double CSimMotion::Uniform() {
 
 void CSimMotion::Step(SimTable::Table& table) {
     double before = m_velocity;
+    if (m_hand) ++m_handSteps;
     if (m_stuck)
         m_velocity = 0;
     else if (table[kTorqueEnable])
         Move(table);
+    else if (m_hand)
+        FollowHand();
     else
         Drift();
     Report(table, (m_velocity - before) / kStep);
@@ -67,6 +78,7 @@ void CSimMotion::Move(const SimTable::Table& table) {
     bool speedingUp = std::abs(target) > std::abs(m_velocity) && target * m_velocity >= 0;
     double change = (speedingUp ? Limit(table[kAcceleration]) : Limit(table[kDeceleration])) * kStep;
     m_velocity += std::clamp(target - m_velocity, -change, change);
+    const double before = m_position;
     m_position += m_velocity * kStep;
 
     uint16_t cw = SimTable::Get16(table, kCwAngleLimit), ccw = SimTable::Get16(table, kCcwAngleLimit);
@@ -74,9 +86,11 @@ void CSimMotion::Move(const SimTable::Table& table) {
         m_position = std::fmod(m_position + 1024.0, 1024.0);
         return;
     }
+    // Arrived when this step passed the goal: no overshoot. A new goal behind the moving output
+    // is not arrived at: the output brakes and turns.
     double goal = SimTable::Get16(table, kGoalPosition);
-    if ((m_velocity > 0 && m_position > goal) || (m_velocity < 0 && m_position < goal)) {
-        m_position = goal;  // arrived: no overshoot
+    if ((before <= goal && m_position > goal) || (before >= goal && m_position < goal)) {
+        m_position = goal;
         m_velocity = 0;
     }
     double low = std::min(cw, ccw), high = std::max(cw, ccw);
@@ -97,6 +111,12 @@ void CSimMotion::Drift() {
         m_position = std::clamp(m_position, 0.0, 1023.0);
         m_velocity = -m_velocity;
     }
+}
+
+void CSimMotion::FollowHand() {
+    const double position = m_hand->At(static_cast<double>(m_handSteps), m_handOrigin);
+    m_velocity = (position - m_position) / kStep;
+    m_position = position;
 }
 
 void CSimMotion::Report(SimTable::Table& table, double acceleration) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <random>
 
 #include "SimServoConfig.h"
@@ -19,7 +20,9 @@
 //  - Motor mode (both angle limits 0): it turns endlessly at Moving Speed, bit 10 = backwards,
 //    the position wrapping 1023 -> 0.
 //  - Torque off: the output is free; it wanders slowly (up to the drift rate) as if turned by
-//    hand, and SetPosition() puts it anywhere.
+//    hand, and SetPosition() puts it anywhere. With a hand path (SetHand, SimServoConfig::hand)
+//    it follows the path instead, the path's time running on from the moment it was given,
+//    torque on or off; with torque on the motor holds the output and the hand gives way.
 //  - Load follows acceleration and speed (and is 0 with torque off); the temperature creeps
 //    toward ambient + 60 °C × load/1023 with a time constant of two minutes; the voltage reads
 //    the supply voltage ±0.1 V, drawn anew every 100 ms.
@@ -31,6 +34,8 @@ public:
 
     void Step(SimTable::Table& table);
     void SetPosition(double position) { m_position = position; }
+    // A hand takes the output now, from where it is (none: lets go; the drift goes on).
+    void SetHand(std::optional<SimHandPath> path);
     void SetVolts(double volts) { m_volts = volts; }
     // Present Load as a signed magnitude.
     int Load() const { return m_load; }
@@ -40,6 +45,7 @@ private:
     double DrivenVelocity(const SimTable::Table& table) const;
     void Move(const SimTable::Table& table);
     void Drift();
+    void FollowHand();
     void Report(SimTable::Table& table, double acceleration);
 
     std::mt19937_64 m_random;
@@ -53,4 +59,7 @@ private:
     int m_load = 0;
     int m_voltageNoise = 0;  // in 0.1 V
     int m_steps = 0;
+    std::optional<SimHandPath> m_hand;
+    double m_handOrigin = 0;  // where the hand took the output
+    int64_t m_handSteps = 0;  // milliseconds since then
 };

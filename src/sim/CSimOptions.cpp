@@ -36,6 +36,10 @@ Options:
           temp=T     ambient temperature in °C (default 30; the motor warms with load)
           drift=D    how fast the free output wanders with torque off, position units per
                      second (default 20; 0 = it stays where it is put)
+          hand=H     a hand moves the free output instead (a movement to record): sine:A:MS
+                     or triangle:A:MS swing A units either side of where it was, a period
+                     every MS ms; file:PATH follows the lines "MS POSITION" of a file (times
+                     from 0, straight between points, the last one held; no comma in PATH)
           mute=N     a fault: the boot loader neither stores nor answers the N-th block of
                      each upload, as if it were lost on the wire (default 0 = none)
         Where servos differ from one another:
@@ -56,7 +60,7 @@ Options:
           stuck=1    the output is jammed: it never moves; the load reads full toward the goal
           set=A:V    control-table byte A (0..49) holds V (0..255) at start, also a value no
                      write may set (a corrupted EEPROM); repeatable
-        Example: --servo 1@1000000 --servo 7@115200:model=1,fw=23,idanswer=new,eeprom=30
+        Example: --servo 1@1000000:hand=sine:150:2000 --servo 7@115200:model=1,fw=23,idanswer=new,eeprom=30
   --com N      register the device as COM N in the port directory ($VORNAK_PORT_DIR, else
                $XDG_RUNTIME_DIR/vornak/ports, else /tmp/vornak-<uid>/ports); removed on exit
   --link PATH  make a symlink PATH to the device; removed on exit

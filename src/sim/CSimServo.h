@@ -65,6 +65,8 @@ public:
     // Turns the output by hand (with torque on the servo drives back to its goal).
     void SetPosition(uint16_t position);
     void SetVolts(double volts) { m_motion.SetVolts(volts); }
+    // A hand moves the output along path while the torque is off, from now on (see CSimMotion).
+    void SetHand(std::optional<SimHandPath> path) { m_motion.SetHand(std::move(path)); }
     // Standing alarm bits: in every status packet's error byte, and they light the LED and shut
     // the torque off through the alarm masks as the other conditions do.
     void SetAlarm(uint8_t bits) { m_alarm = bits; }

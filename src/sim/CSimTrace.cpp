@@ -33,9 +33,16 @@ void CSimTrace::Clear() {
     m_entries.clear();
 }
 
+// Before the bus thread starts: Add reads the origin on that thread without the lock.
 void CSimTrace::Restart(Clock::time_point origin) {
+    std::lock_guard lock(m_lock);
     m_origin = origin;
     m_group.clear();
+}
+
+CSimTrace::Clock::time_point CSimTrace::Origin() const {
+    std::lock_guard lock(m_lock);
+    return m_origin;
 }
 
 void CSimTrace::ProgramByte(Clock::time_point time, uint32_t baud, uint8_t byte) {

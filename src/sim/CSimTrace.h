@@ -41,6 +41,8 @@ public:
     void SetSink(Sink sink);
     std::vector<SimTraceEntry> Entries() const;
     void Clear();
+    // The moment the entries' times count from (the bus's start).
+    Clock::time_point Origin() const;
 
     // Bus thread.
     void Restart(Clock::time_point origin);
@@ -55,7 +57,7 @@ private:
     void Flush();
     void Add(Clock::time_point time, bool fromServos, uint32_t baud, std::vector<uint8_t> bytes);
 
-    mutable std::mutex m_lock;  // m_entries, m_sink
+    mutable std::mutex m_lock;  // m_entries, m_sink, m_origin
     std::deque<SimTraceEntry> m_entries;
     Sink m_sink;
 

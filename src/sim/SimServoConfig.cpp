@@ -70,6 +70,8 @@ struct Key {
     const char* name;
     const char* values;  // what the value may be, for the message
     bool (*apply)(const std::string& value, SimServoConfig& config);
+    // Why a value is refused, where the values alone do not say it (a file that cannot be read).
+    std::string (*reason)(const std::string& value) = nullptr;
 };
 
 using Config = SimServoConfig;
@@ -103,6 +105,16 @@ const Key kKeys[] = {
      [](const std::string& v, Config& c) { return SetFlag(v, c.brokenApplication); }},
     {"stuck", "0 or 1", [](const std::string& v, Config& c) { return SetFlag(v, c.stuck); }},
     {"set", "ADDR:VALUE, address 0..49, value 0..255", AddPreset},
+    {"hand", "sine:A:MS, triangle:A:MS or file:PATH",
+     [](const std::string& v, Config& c) {
+         c.hand = SimHandPath::Parse(v, nullptr);
+         return c.hand.has_value();
+     },
+     [](const std::string& v) {
+         std::string why;
+         SimHandPath::Parse(v, &why);
+         return why;
+     }},
 };
 
 std::string KeyNames() {
@@ -118,10 +130,11 @@ std::string ApplyPair(const std::string& pair, SimServoConfig& config) {
         return "\"" + pair + "\" is not key=value (keys: " + KeyNames() + ")";
     const std::string name = pair.substr(0, eq);
     for (const Key& key : kKeys)
-        if (name == key.name)
-            return key.apply(pair.substr(eq + 1), config)
-                       ? std::string()
-                       : "bad value in \"" + pair + "\" (" + name + ": " + key.values + ")";
+        if (name == key.name) {
+            const std::string value = pair.substr(eq + 1);
+            if (key.apply(value, config)) return {};
+            return "bad value in \"" + pair + "\" (" + name + ": " + (key.reason ? key.reason(value) : key.values) + ")";
+        }
     return "unknown setting \"" + name + "\" (keys: " + KeyNames() + ")";
 }
 

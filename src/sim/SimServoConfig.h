@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "SimHandPath.h"
+
 // What a simulated servo is when the bus starts. Written on the command line as
 // ID@BAUD[:key=value,...] (see Parse).
 struct SimServoConfig {
@@ -19,6 +21,7 @@ struct SimServoConfig {
     double ambient = 30.0;     // degrees Celsius; the motor warms with load
     double drift = 20.0;       // position units per second at most while torque is off; 0 = still
     int muteBlock = 0;         // a fault for tests: the boot loader ignores the n-th block of each upload; 0 = none
+    std::optional<SimHandPath> hand;  // with torque off, a hand moves the output along it (no drift)
 
     // Where servos of the family differ from one another:
     bool newIdAnswers = false;  // a write that changes the ID is answered from the new ID
@@ -32,8 +35,8 @@ struct SimServoConfig {
     std::vector<std::pair<uint8_t, uint8_t>> presets;
 
     // "7@115200:model=1,fw=23,pos=300,volts=7.4,temp=25,drift=0,mute=5,idanswer=new,eeprom=30,
-    // alarm=0x20,level=1,broken=1,stuck=1,set=17:0x80". Keys may come in any order and are all
-    // optional; set may come more than once. Returns none with a reason in *error for anything
-    // else.
+    // alarm=0x20,level=1,broken=1,stuck=1,set=17:0x80,hand=sine:150:2000" (a hand path's file
+    // name cannot hold a comma). Keys may come in any order and are all optional; set may come
+    // more than once. Returns none with a reason in *error for anything else.
     static std::optional<SimServoConfig> Parse(const std::string& text, std::string* error);
 };

@@ -126,7 +126,10 @@ TEST_F(CtlCheckTest, EveryServoFoundPasses) {
         EXPECT_EQ(check.exit, 0) << check.out << check.err;
         EXPECT_NE(check.out.find("ID 1 at 1000000 baud: passed"), std::string::npos) << check.out;
         EXPECT_NE(check.out.find("ID 7 at 1000000 baud: passed"), std::string::npos) << check.out;
-        EXPECT_NE(check.out.find("  move         passed   moved 100 -> 140 -> 100"), std::string::npos) << check.out;
+        // The second run starts where the first left the output (within the tolerance of its goal).
+        if (run == 0) {
+            EXPECT_NE(check.out.find("  move         passed   moved 100 -> 140 -> 100"), std::string::npos) << check.out;
+        }
         EXPECT_EQ(check.out.find("ID 8"), std::string::npos);
         EXPECT_NE(check.out.find("2 of 2 servos passed"), std::string::npos);
     }

@@ -19,6 +19,14 @@ TEST(SyncWriteTest, KnownPackets) {
     EXPECT_EQ(SyncWrite::Build(two, 512, 100), std::vector<Bytes>{expected});
     EXPECT_EQ(SyncWrite::Build(two, 512, -100), std::vector<Bytes>{expected});  // magnitude only
     EXPECT_TRUE(SyncWrite::Build(Bytes{}, 512, 100).empty());
+
+    // Each servo its own goal and speed (a pose: all arrive together), and torque off for two.
+    const SyncWrite::Goal goals[] = {{1, 512, 100}, {2, 300, 50}};
+    EXPECT_EQ(SyncWrite::Build(goals),
+              (std::vector<Bytes>{{0xFF, 0xFF, 0xFE, 0x0E, 0x83, 0x1E, 0x04, 0x01, 0x00, 0x02, 0x64, 0x00,
+                                   0x02, 0x2C, 0x01, 0x32, 0x00, 0x86}}));
+    EXPECT_EQ(SyncWrite::BuildByte(24, two, 0),
+              (std::vector<Bytes>{{0xFF, 0xFF, 0xFE, 0x08, 0x83, 0x18, 0x01, 0x01, 0x00, 0x02, 0x00, 0x5A}}));
 }
 
 // One LEN byte counts 50 servos: longer lists become several well-formed packets.

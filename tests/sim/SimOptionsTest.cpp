@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "CSimOptions.h"
 
 TEST(SimOptionsTest, ServoSettings) {
@@ -95,7 +97,7 @@ TEST(SimOptionsTest, RefusedSettingsSayWhy) {
         {"7@1000000:level=3", "bad value in \"level=3\" (level: 0, 1 or 2)"},
         {"7@1000000:pos=1024", "(pos: 0..1023)"},
         {"7@1000000:colour=red", "unknown setting \"colour\" (keys: model, fw, pos, volts, temp, "
-                                 "drift, mute, idanswer, eeprom, alarm, level, broken, stuck, set)"},
+                                 "drift, mute, idanswer, eeprom, alarm, level, broken, stuck, set, hand)"},
         {"7@1000000:broken=yes", "(broken: 0 or 1)"},
         {"7@1000000:set=50:1", "(set: ADDR:VALUE, address 0..49, value 0..255)"},
         {"7@1000000:set=17", "(set: ADDR:VALUE"},
@@ -119,6 +121,43 @@ TEST(SimOptionsTest, RefusedSettingsSayWhy) {
         const std::string key = keys.substr(at, end - at);
         EXPECT_NE(help.find(" " + key + "="), std::string::npos) << key;
         at = end + 2;
+    }
+}
+
+// The hand's path: a wave or a file of points, each refusal with its reason.
+TEST(SimOptionsTest, HandPaths) {
+    const std::string file = ::testing::TempDir() + "hand-path.txt";
+    std::ofstream(file) << "# ms position\n0 512\n500, 800  # up\n\n1000 300\n";
+    std::string error;
+    auto servo = SimServoConfig::Parse("3@1000000:hand=file:" + file + ",pos=400", &error);
+    ASSERT_TRUE(servo && servo->hand) << error;
+    EXPECT_DOUBLE_EQ(servo->hand->At(250, 400), 656);
+    EXPECT_DOUBLE_EQ(servo->hand->At(2000, 400), 300);
+    servo = SimServoConfig::Parse("3@1000000:hand=sine:150:2000", &error);
+    ASSERT_TRUE(servo && servo->hand) << error;
+    EXPECT_NEAR(servo->hand->At(500, 400), 550, 1e-9);
+    EXPECT_DOUBLE_EQ(servo->hand->At(500, 1000), 1023) << "within the output's range";
+
+    std::ofstream(file + ".bad") << "0 512\n400 x\n";
+    std::ofstream(file + ".late") << "10 512\n";
+    struct Case {
+        std::string text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"sine:150", "sine:A:MS, triangle:A:MS"},
+        {"square:150:2000", "sine:A:MS, triangle:A:MS"},
+        {"sine:1024:2000", "(A 0..1023, MS 10..3600000)"},
+        {"triangle:100:5", "(A 0..1023, MS 10..3600000)"},
+        {"sine:nan:2000", "(A 0..1023"},
+        {"file:" + file + ".bad", "line 2: \"MS POSITION\" expected"},
+        {"file:" + file + ".late", "the first point must be at 0 ms"},
+        {"file:/nonexistent", "/nonexistent: not a readable file"},
+        {"file:/dev/zero", "not a readable file"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(SimServoConfig::Parse("3@1000000:hand=" + c.text, &error)) << c.text;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
 }
 

@@ -154,6 +154,17 @@ TEST_F(SimServoTest, MovesTowardTheGoalAtMovingSpeedAndStops) {
     Send(servo, kWrite, {kGoalPosition, 0x00, 0x01, 0, 0});
     servo.Advance(100ms);
     EXPECT_NEAR(Signed(servo, kPresentSpeed), -22, 2);  // 50 units/s, toward lower positions
+
+    // A goal behind the moving output: it brakes, turns and goes there, never jumping.
+    Send(servo, kWrite, {kAcceleration, 0, 0});
+    Send(servo, kWrite, {kGoalPosition, 0xFF, 0x03, 0, 0});  // 1023 at full speed
+    servo.Advance(100ms);
+    const int before = Word(servo, kPresentPosition);
+    Send(servo, kWrite, {kGoalPosition, 0x00, 0x01, 0, 0});  // back to 256
+    servo.Advance(1ms);
+    EXPECT_NEAR(Word(servo, kPresentPosition), before, 3);
+    servo.Advance(500ms);
+    EXPECT_EQ(Word(servo, kPresentPosition), 256);
 }
 
 TEST_F(SimServoTest, MotorModeTurnsEndlesslyInTheCommandedDirection) {
@@ -196,6 +207,47 @@ TEST_F(SimServoTest, FreeOutputDriftsReproduciblyAndCanBeSetByHand) {
     Send(still, kWrite, {kTorqueEnable, 1});  // with torque the servo holds its goal again
     still.Advance(1s);
     EXPECT_EQ(Word(still, kPresentPosition), 512);
+}
+
+// A hand moves the free output along its path, counted from the moment it took it: every
+// millisecond where the path says, whatever the drift; with torque on the motor holds the goal,
+// and once the torque is off again the output is where the path has got to meanwhile.
+TEST_F(SimServoTest, AHandMovesTheFreeOutputAlongItsPath) {
+    std::string why;
+    const auto points = SimHandPath::FromPoints({{0, 100}, {1000, 900}, {1500, 900}}, &why);
+    ASSERT_TRUE(points) << why;
+    struct Case {
+        const char* what;
+        SimHandPath path;
+        std::vector<std::pair<int, int>> expected;  // ms after the hand took it, position
+    };
+    const Case cases[] = {
+        {"sine", SimHandPath::Sine(200, 2000), {{500, 712}, {1000, 512}, {1500, 312}, {2000, 512}}},
+        {"triangle", SimHandPath::Triangle(200, 2000), {{250, 612}, {500, 712}, {1000, 512}, {1500, 312}}},
+        {"points", *points, {{1, 101}, {250, 300}, {500, 500}, {1200, 900}, {5000, 900}}},
+    };
+    for (const Case& c : cases) {
+        CSimServo servo(Config(50), 3);  // a drift that the hand overrides
+        servo.SetHand(c.path);
+        int at = 0;
+        for (auto [ms, position] : c.expected) {
+            servo.Advance(std::chrono::milliseconds(ms - at));
+            at = ms;
+            EXPECT_NEAR(Word(servo, kPresentPosition), position, 1) << c.what << " at " << ms << " ms";
+        }
+    }
+
+    CSimServo held(Config(), 1);
+    held.SetHand(SimHandPath::Triangle(200, 2000));
+    Send(held, kWrite, {kTorqueEnable, 1});
+    held.Advance(500ms);
+    EXPECT_EQ(Word(held, kPresentPosition), 512) << "the motor holds its goal against the hand";
+    Send(held, kWrite, {kTorqueEnable, 0});
+    held.Advance(1000ms);  // 1.5 s into the path
+    EXPECT_NEAR(Word(held, kPresentPosition), 312, 1);
+    held.SetHand(std::nullopt);
+    held.Advance(1000ms);
+    EXPECT_NEAR(Word(held, kPresentPosition), 312, 1) << "let go: it stays (no drift)";
 }
 
 TEST_F(SimServoTest, TemperatureRisesWithLoad) {
