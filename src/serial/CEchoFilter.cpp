@@ -26,6 +26,11 @@ bool CEchoFilter::Ambiguous(const uint8_t* bytes, size_t length) {
     return parameters == 0 || (parameters == 2 && bytes[4] == kRead && bytes[6] == 2);
 }
 
+void CEchoFilter::SetAllowance(Clock::duration allowance) {
+    std::lock_guard lock(m_lock);
+    m_allowance = allowance;
+}
+
 void CEchoFilter::Reset() {
     std::lock_guard lock(m_lock);
     m_line = Line::kUnknown;
@@ -36,7 +41,6 @@ void CEchoFilter::Reset() {
     m_held.clear();
     m_heldCopies = 0;
     m_released.clear();
-    m_misses = 0;
     m_sentTo.fill(0);
     m_copiesOf.fill(0);
     m_answersFrom.fill(0);
@@ -71,7 +75,7 @@ bool CEchoFilter::Sent(size_t count, Clock::time_point now) {
     Expected& last = m_expected.back();
     // Blocks written back to back wait in the driver: each goes on the line after the one before.
     m_lineFree = std::max(now, m_lineFree) + last.byteTime * static_cast<Clock::rep>(count);
-    last.deadline = m_lineFree + kAllowance;
+    last.deadline = m_lineFree + m_allowance;
     if (count < last.bytes.size()) {
         // Only these bytes can come back; a beginning held so far may not be one any more.
         last.bytes.resize(count);
@@ -118,13 +122,31 @@ void CEchoFilter::Settle(Clock::time_point now, std::vector<uint8_t>& out) {
             std::equal(m_pending.begin(), m_pending.end(), oldest.bytes.begin())) {
             if (m_pending.size() == oldest.bytes.size()) return WholeCopy(out);
             const auto rest = static_cast<Clock::rep>(oldest.bytes.size() - m_pending.size());
-            m_stall = now + oldest.byteTime * rest + kAllowance;
+            m_stall = now + oldest.byteTime * rest + m_allowance;
             return;
         }
         if (oldest.copied) {
             // Its one copy stays one: what follows is no second copy. Try the next block.
             m_expected.pop_front();
             continue;
+        }
+        if (m_line == Line::kEchoes) {
+            // An echo lost on the way (noise): the bytes may be a later block's echo. They are held
+            // while they begin one; once one has come whole, the blocks before it had theirs lost.
+            const auto end = m_expected.begin() + std::min<ptrdiff_t>(kLookAhead, std::ssize(m_expected));
+            const auto later = std::find_if(m_expected.begin() + 1, end, [&](const Expected& block) {
+                return m_pending.size() <= block.bytes.size() &&
+                       std::equal(m_pending.begin(), m_pending.end(), block.bytes.begin());
+            });
+            if (later != end) {
+                if (m_pending.size() == later->bytes.size()) {
+                    m_expected.erase(m_expected.begin(), later);
+                    continue;
+                }
+                const auto rest = static_cast<Clock::rep>(later->bytes.size() - m_pending.size());
+                m_stall = now + later->byteTime * rest + m_allowance;
+                return;
+            }
         }
         const uint8_t first = m_pending.front();
         m_pending.erase(m_pending.begin());
@@ -169,7 +191,6 @@ void CEchoFilter::WholeCopy(std::vector<uint8_t>& out) {
     if (m_line == Line::kEchoes) {
         m_pending.clear();
         m_expected.pop_front();
-        m_misses = 0;
         return;
     }
     if (!oldest.ambiguous) {  // no answer looks like this: its echo
@@ -206,7 +227,6 @@ void CEchoFilter::DecideEchoes() {
     m_line = Line::kEchoes;
     m_held.clear();
     m_heldCopies = 0;
-    m_misses = 0;
     if (!m_expected.empty() && m_expected.front().copied) m_expected.pop_front();
 }
 
@@ -234,6 +254,7 @@ std::optional<CEchoFilter::Clock::time_point> CEchoFilter::Deadline() const {
     if (!m_released.empty()) return Clock::time_point{};
     if (m_line == Line::kQuiet) return std::nullopt;
     if (!m_pending.empty()) return m_stall;
+    if (m_line == Line::kEchoes) return std::nullopt;  // an echo is awaited however late
     const Expected* first = FirstAwaited();
     return first ? first->deadline : std::nullopt;
 }
@@ -252,14 +273,9 @@ void CEchoFilter::NothingRead(Clock::time_point at, std::vector<uint8_t>& out) {
         PassOn(pending, out);
         if (m_line == Line::kQuiet) return;
     }
-    for (;;) {
-        const Expected* first = FirstAwaited();
-        if (!first || !first->deadline || *first->deadline > at) return;
-        if (m_line == Line::kUnknown) return DecideQuiet(out);
-        // Its echo did not come (on an echoing line nothing is held, so it is the oldest).
-        m_expected.pop_front();
-        if (++m_misses >= 2) return DecideQuiet(out);
-    }
+    if (m_line != Line::kUnknown) return;
+    const Expected* first = FirstAwaited();
+    if (first && first->deadline && *first->deadline <= at) DecideQuiet(out);
 }
 
 CEchoFilter::Line CEchoFilter::State() const {

@@ -40,8 +40,10 @@
 // ambiguous blocks are held: handed on in order when the line turns out quiet (they were
 // answers), dropped when it echoes.
 //
-// Once the line echoes, an echo that fails to come (by the same time rule) twice in a row makes it
-// count as quiet again. A quiet line stays quiet until Reset.
+// Once the line echoes it echoes until Reset, and an echo is awaited however late it comes (a
+// simulated far end held up on a loaded machine sends its echoes late, all at once; taking them
+// for answers would list a servo for every request). An echo lost on the way (noise) is passed
+// over when a later block's echo has come whole. A quiet line stays quiet until Reset.
 //
 // Threads: the writer calls Written before it writes a block and Sent once the write is over; the
 // reader calls Filter with what it read, Deadline before each poll, and NothingRead when a poll
@@ -62,6 +64,9 @@ public:
     // in a row answering with their requests' very bytes is not plausible, an echo is.
     static constexpr size_t kMaxHeld = 64;
 
+    // Replaces kAllowance, for a far end known to be held up longer: a simulated bus sharing a
+    // loaded machine.
+    void SetAllowance(Clock::duration allowance);
     // A new session: nothing is known about the line.
     void Reset();
     // Writer, before writing a block at baud bits per second (a byte is 10 bits on the line).
@@ -84,7 +89,12 @@ public:
     static bool Ambiguous(const uint8_t* bytes, size_t length);
 
 private:
-    static constexpr size_t kMaxExpected = 64;  // blocks awaited; older ones are forgotten
+    // Blocks awaited; older ones are forgotten. A search writes a ping every 10 ms: this many
+    // cover a reader or a simulated far end held up for seconds.
+    static constexpr size_t kMaxExpected = 1024;
+    // How many blocks after the oldest a read may be the echo of (one whose echo came although
+    // those before it had theirs lost).
+    static constexpr ptrdiff_t kLookAhead = 16;
 
     struct Expected {
         std::vector<uint8_t> bytes;
@@ -106,6 +116,7 @@ private:
     const Expected* FirstAwaited() const;
 
     mutable std::mutex m_lock;
+    Clock::duration m_allowance = kAllowance;
     Line m_line = Line::kUnknown;
     std::deque<Expected> m_expected;  // written blocks whose echo has not come, oldest first
     bool m_lastAwaited = false;       // the block given last to Written is m_expected.back()
@@ -115,7 +126,6 @@ private:
     std::vector<uint8_t> m_held;      // whole ambiguous copies while undecided, in order
     size_t m_heldCopies = 0;
     std::vector<uint8_t> m_released;  // to hand on at the reader's next call
-    int m_misses = 0;
     // Undecided line, per ID: blocks written to it this session, whole copies of them come back,
     // its answers among the bytes that were no copy; and the answer being read.
     std::array<uint16_t, 256> m_sentTo{};

@@ -125,6 +125,7 @@ public:
     // Whether this session's line hears its own transmission (learnt from the blocks written, see
     // CEchoFilter); its echo never reaches the receiver or the hand-over.
     CEchoFilter::Line Echo() const { return m_echo.State(); }
+    void SetEchoAllowance(CEchoFilter::Clock::duration allowance) { m_echo.SetAllowance(allowance); }
     std::string LastWriteError() const;
 
     // Every byte written and read from now on, with its time, goes to the tap as well (null: none).

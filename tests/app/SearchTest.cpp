@@ -96,6 +96,9 @@ private slots:
     void EchoingBusListsOnlyTheServosAndReadsThem() {
         SimShell shell({"1@1000000:pos=700", "7@1000000"});
         shell.bus->SetEcho(true);
+        // The simulated adapter echoes from a thread of its own, which a loaded machine may hold
+        // up for longer than a real adapter's latency.
+        shell.dlg->Command().SetEchoAllowance(std::chrono::seconds(2));
         StartSearch(shell, false, false);
         QVERIFY(SimShell::RunUntil([&] { return Finished(*shell.dlg); }, 8000));
         QCOMPARE(ListOf(*shell.dlg), (Listed{{1, 1000000}, {7, 1000000}}));

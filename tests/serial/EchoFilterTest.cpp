@@ -152,18 +152,15 @@ TEST(EchoFilterTest, OnlyEchoesAreRemovedAndAnswersGoOnOnce) {
          {Write(Ping(1), 0), Get(Status(1, 1), 1), Write(Ping(1), 10), Get(Status(1, 1), 11),
           Write(Ping(2), 20), Idle(30 + kA)},
          Cat({Ping(1), Ping(1)}), Line::kQuiet},
-        {"an echo that fails to come twice in a row makes the line quiet again; once, or a stray "
-         "byte, does not",
+        {"an echoing line stays echoing: an echo late by far more than the allowance is still an "
+         "echo, a lost one is passed over when the next block's comes, a stray byte changes nothing",
          {Write(Read(1, 36, 8), 0), Get(Cat({Read(1, 36, 8), Answer8(1)}), 1),
           Write(Ping(1), 10), Get({0x55}, 11), Get(Ping(1), 12),
-          Write(Ping(2), 20), Get(Status(2, 0), 21), Idle(30 + kA),  // missing once
+          Write(Ping(2), 20), Get(Status(2, 0), 21), Idle(30 + kA),  // its echo lost
           Write(Ping(3), 40 + kA), Get(Cat({Ping(3), Status(3, 0)}), 41 + kA),
-          Write(Ping(4), 50 + kA), Idle(60 + 2 * kA),  // once again
-          Write(Ping(5), 70 + 2 * kA), Get(Ping(5), 71 + 2 * kA),
-          Write(Ping(6), 80 + 2 * kA), Idle(90 + 3 * kA), Write(Ping(7), 100 + 3 * kA),
-          Idle(110 + 4 * kA),  // twice in a row
-          Write(Ping(8), 120 + 4 * kA), Get(Status(8, 1), 121 + 4 * kA)},
-         Cat({Answer8(1), {0x55}, Status(2, 0), Status(3, 0), Ping(8)}), Line::kQuiet},
+          Write(Ping(4), 50 + kA), Write(Ping(5), 60 + kA), Idle(70 + 4 * kA),  // a far end held up
+          Get(Cat({Ping(4), Status(4, 0), Ping(5), Status(5, 1)}), 80 + 4 * kA)},
+         Cat({Answer8(1), {0x55}, Status(2, 0), Status(3, 0), Status(4, 0), Ping(5)}), Line::kEchoes},
         {"a beginning like the request that goes no further is handed on, not held for ever",
          {Write(Read(1, 36, 8), 0), Get({0xFF, 0xFF, 0x01}, 1), Idle(2 * kA)},
          {0xFF, 0xFF, 0x01}, Line::kQuiet},
