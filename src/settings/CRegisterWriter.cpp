@@ -2,6 +2,7 @@
 #include "CRegisterWriter.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "ControlTable.h"
 #include "ServoPacket.h"
@@ -9,6 +10,9 @@
 namespace {
 
 using Result = CRegisterWriter::Outcome::Result;
+using namespace std::chrono_literals;
+
+constexpr auto kUnansweredRateSettle = 200ms;
 
 // The return level, the rate and the ID go last, in that order: until then the servo answers as
 // it was found.
@@ -177,6 +181,9 @@ bool CRegisterWriter::WriteRate(Outcome& outcome, int code) {
     auto answer = m_requests.Tell(outcome.id, ServoPacket::kWrite, parameters, {outcome.id});
     if (answer && (answer->error & ControlTable::kRefusalBits))
         return End(outcome, Result::Refused, Servo(outcome.id) + " refused baud_rate = " + std::to_string(code));
+    // Without an answer nothing shows that the servo has taken the write: the port keeps its rate
+    // a moment longer, for the bytes to be off the line and the servo to switch, before it changes.
+    if (!answer && rate != m_requests.Rate()) std::this_thread::sleep_for(kUnansweredRateSettle);
     std::string why;
     if (rate != m_requests.Rate() && !Reopened(rate, &why))
         return End(outcome, Result::PortFailed,
