@@ -21,6 +21,7 @@
 #include "CPseudoTerminal.h"
 #include "CReceiveBridge.h"
 #include "CMonitorModel.h"
+#include "CBusTaps.h"
 #include "CMonitorWindow.h"
 #include "CPacketMonitor.h"
 #include "CServoCmd.h"
@@ -56,10 +57,12 @@ int main(int argc, char* argv[]) {
     cmd.SetBaudRate(1000000);
     cmd.SetReceiver(&receiver);
     const std::string mode = argc > 1 ? argv[1] : "";
+    auto taps = std::make_shared<CBusTaps>();
     std::unique_ptr<CMonitorWindow> monitor;
     CPacketMonitor tapOnly;
     if (mode == "monitor" || mode == "hidden") {
-        monitor = std::make_unique<CMonitorWindow>(cmd);
+        cmd.SetTap(taps);
+        monitor = std::make_unique<CMonitorWindow>(*taps);
         if (mode == "monitor") monitor->show();
     } else if (mode == "tap") {
         cmd.SetTap(tapOnly.Tap());

@@ -51,8 +51,8 @@ CDDload::CDDload(QWidget* parent)
       m_backUpFirst(new QCheckBox(QStringLiteral("Back up settings first"), this)),
       m_restoreSettings(new QPushButton(QStringLiteral("Restore settings"), this)),
       m_task(m_flags, *this, m_ui) {
-    // Beside Restart, and on the free end of the buttons' row.
-    m_backUpFirst->setGeometry(104, 172, 250, 22);
+    // Inside the Download frame: on the free end of the first row, and of the buttons' row.
+    m_backUpFirst->setGeometry(350, 69, 227, 22);
     m_backUpFirst->setToolTip(QStringLiteral("Restart reads the servo's settings into a file first"));
     m_restoreSettings->setGeometry(408, 138, 169, 28);
     m_restoreSettings->setToolTip(QStringLiteral("Writes the settings backed up before the upload back to the servo"));
@@ -178,7 +178,8 @@ void CDDload::OnRestart() {
                                            "\"Back up settings first\" to restart it without a backup.\n"));
             return;
         }
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/backups";
+        // Lower case like the program's other folders: ~/.local/share/vornak/backups.
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/vornak/backups";
         const QString stem =
             QStringLiteral("servo%1-%2").arg(id).arg(QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss"));
         std::string why;

@@ -59,6 +59,7 @@ void CEchoFilter::Written(const uint8_t* bytes, size_t length, uint32_t baud) {
     }
     if (length >= kFrameBytes && bytes[0] == kHeader && bytes[1] == kHeader) ++m_sentTo[bytes[2]];
     Expected block;
+    block.serial = ++m_written;
     block.bytes.assign(bytes, bytes + length);
     block.ambiguous = Ambiguous(bytes, length);
     if (baud > 0)
@@ -72,6 +73,11 @@ bool CEchoFilter::Sent(size_t count, Clock::time_point now) {
     std::lock_guard lock(m_lock);
     if (!m_lastAwaited) return !m_released.empty();
     m_lastAwaited = false;
+    if (m_expected.empty() || m_expected.back().serial != m_written) {
+        // Its echo came whole before the write returned (or a decision forgot it): nothing to await.
+        m_lineFree = std::max(now, m_lineFree);
+        return true;
+    }
     Expected& last = m_expected.back();
     // Blocks written back to back wait in the driver: each goes on the line after the one before.
     m_lineFree = std::max(now, m_lineFree) + last.byteTime * static_cast<Clock::rep>(count);

@@ -97,6 +97,7 @@ private:
     static constexpr ptrdiff_t kLookAhead = 16;
 
     struct Expected {
+        uint64_t serial = 0;  // the how-manieth block written this filter's life
         std::vector<uint8_t> bytes;
         bool ambiguous = false;
         Clock::duration byteTime{};                // on the line at the session's rate
@@ -119,7 +120,8 @@ private:
     Clock::duration m_allowance = kAllowance;
     Line m_line = Line::kUnknown;
     std::deque<Expected> m_expected;  // written blocks whose echo has not come, oldest first
-    bool m_lastAwaited = false;       // the block given last to Written is m_expected.back()
+    bool m_lastAwaited = false;       // Sent has yet to come for the block given last to Written
+    uint64_t m_written = 0;           // blocks given to Written: the serial of the last one
     Clock::time_point m_lineFree{};   // when the blocks sent so far are all on the line
     std::vector<uint8_t> m_pending;   // read bytes that are the beginning of the oldest one
     Clock::time_point m_stall{};      // when a beginning that has not gone on is not an echo

@@ -9,12 +9,17 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "../firmware/UploadSupport.h"
+#include "CAlertBanner.h"
+#include "CHealthWindow.h"
 #include "CMonitorModel.h"
 #include "CMonitorWindow.h"
 #include "CServoListCtrl.h"
+#include "CToolWindows.h"
 #include "CVornakDlg.h"
 #include "FileDialogAnswer.h"
 #include "SimShell.h"
@@ -196,6 +201,48 @@ private slots:
         shell.Press(1011);
         QVERIFY(SimShell::RunUntil([&] { return monitor->Model().Held() > 20; }, 5000));
         shell.dlg.reset();
+    }
+
+    // The servos' health from what the search and the Control page read, with no traffic of its
+    // own: a servo with a standing overheating alarm is listed first and said once in the
+    // window's alert strip, a voltage below the limit the user sets is said once more, the packet monitor opened meanwhile sees
+    // the line too, and the table is saved.
+    void HealthShowsWhatTheLineCarried() {
+        SimShell shell({"1@1000000", "2@1000000:alarm=0x04"});
+        shell.SearchAndShowControlPage();  // the pings answered, then servo 1 polled
+        auto alerts = [&] { return shell.dlg->Alerts().Said().join('\n'); };
+        QVERIFY2(SimShell::RunUntil([&] { return alerts().contains("ID 2 reports"); }, 3000), qPrintable(alerts()));
+        QVERIFY(!alerts().contains("ID 1"));
+
+        CHealthWindow* health = shell.dlg->Tools().OpenHealth();
+        QTableWidget* table = health->Table();
+        QVERIFY(SimShell::RunUntil([&] { return table->rowCount() == 2; }, 3000));
+        QCOMPARE(table->item(0, CHealthWindow::kId)->text(), QStringLiteral("2"));
+        QCOMPARE(table->item(0, CHealthWindow::kState)->text(), QStringLiteral("alarm now"));
+        QCOMPARE(table->item(1, CHealthWindow::kState)->text(), QStringLiteral("healthy"));
+
+        QSpinBox* lowest = nullptr;
+        for (QSpinBox* box : health->findChildren<QSpinBox*>())
+            if (box->accessibleName().startsWith("below")) lowest = box;
+        QVERIFY(lowest);
+        lowest->setValue(lowest->maximum());  // 25.0 V: servo 1's polled voltage is below it
+        QVERIFY2(SimShell::RunUntil([&] { return alerts().contains("ID 1: voltage"); }, 3000), qPrintable(alerts()));
+        QCOMPARE(alerts().count("ID 2 reports"), 1);
+        QVERIFY(shell.dlg->Alerts().isVisible());
+
+        CMonitorWindow* monitor = shell.dlg->Tools().OpenMonitor();
+        QVERIFY(SimShell::RunUntil([&] { return CountStarting(Decoded(monitor->Model()), "READ ID 1: ") > 0; }, 3000));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("health.csv");
+        QVERIFY(health->Save(path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).trimmed().split('\n');
+        QCOMPARE(lines.size(), 3);
+        QVERIFY2(lines.at(1).startsWith("2,"), qPrintable(lines.at(1)));
+        QVERIFY(health->Status().contains(path));
+        shell.dlg.reset();  // the main window closes with the health and the monitor open
     }
 };
 

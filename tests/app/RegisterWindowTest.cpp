@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -18,6 +21,7 @@
 #include "CVornakDlg.h"
 #include "RegisterTable.h"
 #include "ServoPacket.h"
+#include "SearchDriving.h"
 #include "SimShell.h"
 #include "SimTable.h"
 
@@ -199,7 +203,7 @@ private slots:
     // Back up, a factory reset, restore: every register as it was, and the window says which
     // values it changed back. A file that is not a backup writes nothing.
     void BackUpResetRestore() {
-        SimShell shell({"1@1000000"});
+        SimShell shell({"1@1000000:eeprom=20"});  // each EEPROM write a moment long: the restore takes a while
         CRegisterWindow* window = ReadyWindow(shell);
         QVERIFY(window);
         for (auto [name, value] : {std::pair{"max_torque", "650"}, {"return_delay_time", "40"}, {"cw_angle_limit", "100"}}) {
@@ -229,7 +233,14 @@ private slots:
         QCOMPARE(Count(shell, "→ 1 WRITE"), writes);
 
         window->Restore(path);
+        // Once it writes and until it has ended, what would cut it short is locked: the search
+        // and the servo list.
+        QVERIFY(SimShell::RunUntil([&] { return !shell.dlg->Ctl<QPushButton>(1011)->isEnabled(); }, 3000));
+        QVERIFY(!shell.dlg->Ctl<QTableWidget>(1008)->isEnabled());
+        shell.Press(1011);
         QVERIFY2(SimShell::RunUntil([&] { return window->Status().contains("reads back equal"); }, 5000), qPrintable(window->Status()));
+        QVERIFY(shell.dlg->Ctl<QPushButton>(1011)->isEnabled());
+        QVERIFY(shell.dlg->Ctl<QTableWidget>(1008)->isEnabled());
         QVERIFY2(window->Status().contains("max_torque") && window->Status().contains("return_delay_time"),
                  qPrintable(window->Status()));
         QCOMPARE(Eeprom(shell, 1), settings);
@@ -348,6 +359,12 @@ private slots:
         QVERIFY2(SimShell::RunUntil([&] { return !dialog->Busy() && dialog->Status().startsWith("ID "); }, 5000),
                  qPrintable(dialog->Status()));
         QCOMPARE(dialog->Status(), QStringLiteral("ID 1 is now ID 2 at 57600 baud"));
+        // A screen reader reads the status line as its caption and its text.
+        QLabel* status = nullptr;
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            if (label->accessibleName() == QStringLiteral("Status")) status = label;
+        QVERIFY(status);
+        QCOMPARE(QAccessible::queryAccessibleInterface(status)->text(QAccessible::Description), dialog->Status());
         QVERIFY(shell.bus->Registers(2).has_value());
         QCOMPARE(int((*shell.bus->Registers(2))[ControlTable::kBaudRate]), int(ControlTable::BaudToCode(57600)));
         const auto entries = shell.dlg->ServoList().Entries();
@@ -422,6 +439,54 @@ private slots:
         window->SetLive(true);
         QVERIFY(SimShell::RunUntil([&] { return window->Busy(); }, 2000));
         shell.dlg.reset();  // the main window, and the register table with it, while a read runs
+    }
+
+    // One user's round on servos and adapters as they are in the field: a search at the rate
+    // box's rate lists the servos, the Control page reads the one picked, the quick scan lists
+    // each once, and an ID typed into the register table lands in the servo and the list.
+    void WorksOnServosAndAdaptersAsInTheField_data() {
+        QTest::addColumn<QString>("settings");  // of both servos, after their own
+        QTest::addColumn<bool>("echo");
+        QTest::addColumn<int>("latencyMs");
+        QTest::newRow("ID write answered from the new ID, EEPROM writes that keep it busy")
+            << ",idanswer=new,eeprom=30" << false << 0;
+        QTest::newRow("a standing input-voltage alarm, return level 1") << ",alarm=0x01,level=1" << false << 0;
+        QTest::newRow("an echoing adapter with a 16 ms latency timer, overheating servos")
+            << ",alarm=0x04" << true << 16;
+    }
+    void WorksOnServosAndAdaptersAsInTheField() {
+        QFETCH(QString, settings);
+        QFETCH(bool, echo);
+        QFETCH(int, latencyMs);
+        SimShell shell({"1@1000000:pos=700" + settings.toStdString(), "5@1000000:pos=300" + settings.toStdString()});
+        shell.bus->SetEcho(echo);
+        shell.bus->SetLatency(std::chrono::milliseconds(latencyMs));
+        // The simulated adapter echoes from a thread of its own, which a loaded machine may hold
+        // up for longer than a real adapter's latency.
+        shell.dlg->Command().SetEchoAllowance(std::chrono::seconds(2));
+        auto& dlg = *shell.dlg;
+
+        search_driving::StartSearch(shell, false, false);
+        QVERIFY(SimShell::RunUntil([&] { return search_driving::Finished(dlg); }, 15000));
+        QCOMPARE(search_driving::ListOf(dlg), (search_driving::Listed{{1, 1000000}, {5, 1000000}}));
+        shell.Press(1011);  // back to the pages, servo 1 selected
+        auto* position = dlg.PageWidget(CVornakDlg::kControl)->Ctl<QLabel>(1080);
+        QTRY_VERIFY2_WITH_TIMEOUT(!position->text().isEmpty() && std::abs(position->text().toInt() - 700) < 50,
+                                  qPrintable(position->text()), 5000);
+
+        search_driving::QuickScan(shell);
+        QVERIFY(SimShell::RunUntil([&] { return search_driving::SearchEnded(dlg); }, 30000));
+        QCOMPARE(search_driving::ListOf(dlg), (search_driving::Listed{{1, 1000000}, {5, 1000000}}));
+
+        CRegisterWindow* window = OpenRegisters(shell);
+        QVERIFY(window);
+        QVERIFY(SimShell::RunUntil([&] { return Raw(*window, "id") == "1" && !window->Busy(); }, 5000));
+        Edit(*window, "id", "9");
+        QVERIFY2(SimShell::RunUntil([&] { return window->Status().endsWith("kept it") && !window->Busy(); }, 5000),
+                 qPrintable(window->Status()));
+        QVERIFY(shell.bus->Registers(9));
+        QVERIFY(!shell.bus->Registers(1));
+        QCOMPARE(search_driving::ListOf(dlg), (search_driving::Listed{{9, 1000000}, {5, 1000000}}));
     }
 };
 

@@ -12,51 +12,23 @@
 #include "CPage.h"
 #include "CServoListCtrl.h"
 #include "CVornakDlg.h"
+#include "SearchDriving.h"
 #include "SimShell.h"
 #include "SimTable.h"
 
 namespace {
 
-using Listed = std::vector<std::pair<int, int>>;  // ID, baud
-
-Listed ListOf(CVornakDlg& dlg) {
-    Listed listed;
-    auto* table = dlg.Ctl<QTableWidget>(1008);
-    for (int row = 0; row < table->rowCount(); ++row)
-        listed.emplace_back(table->item(row, 0)->text().toInt(), table->item(row, 1)->text().toInt());
-    return listed;
-}
-
-bool Finished(CVornakDlg& dlg) {
-    auto* progress = dlg.Ctl<QListWidget>(1021);
-    return progress->count() > 0 && progress->item(progress->count() - 1)->text() == "Scan finished";
-}
+using namespace search_driving;
 
 int Count(CVornakDlg& dlg, const QString& line) {
     return static_cast<int>(dlg.Ctl<QListWidget>(1021)->findItems(line, Qt::MatchStartsWith).size());
 }
-
-// "Quick scan (all rates)" from the servo list's context menu, by its key.
-void QuickScan(SimShell& shell) {
-    shell.dlg->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(shell.dlg.get()));
-    shell.dlg->Ctl<QTableWidget>(1008)->setFocus();
-    QTest::keyClick(shell.dlg.get(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
-}
-
-bool SearchEnded(CVornakDlg& dlg) { return dlg.Ctl<QPushButton>(1011)->text() == QStringLiteral("Search"); }
 
 size_t Pings(SimShell& shell) {
     auto sent = shell.Sent();
     return static_cast<size_t>(std::count_if(sent.begin(), sent.end(), [](const std::string& text) {
         return text.find("PING") != std::string::npos;
     }));
-}
-
-void StartSearch(SimShell& shell, bool singleNode, bool allRates) {
-    shell.dlg->Ctl<QCheckBox>(1031)->setChecked(singleNode);
-    shell.dlg->Ctl<QRadioButton>(allRates ? 1006 : 1005)->setChecked(true);
-    shell.Press(1011);
 }
 
 }  // namespace

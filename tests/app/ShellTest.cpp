@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -11,6 +12,7 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include "CAlertBanner.h"
 #include "CButtonST.h"
 #include "CDPanel.h"
 #include "CPage.h"
@@ -18,7 +20,12 @@
 #include "CPortOwner.h"
 #include "CResourceModule.h"
 #include "CServoListCtrl.h"
+#include "CHealthWindow.h"
+#include "CRegisterWindow.h"
+#include "CToolsButton.h"
 #include "CVornakDlg.h"
+#include "TextPairs.h"
+#include "FakeSystem.h"
 #include "ModalCatcher.h"
 #include "PtyPeer.h"
 #include "PtyShell.h"
@@ -241,6 +248,73 @@ private slots:
                          qPrintable(control->objectName()));
             }
         }
+    }
+
+    // The tool windows and the quick scan are on the window itself: a button beside minimise
+    // that opens their menu, each entry with its key, in the window's language.
+    void TheToolsAreOnTheWindow() {
+        for (int language : {0, 1}) {
+            TextPairs::SetLanguageFlag(language);
+            Shell shell;
+            auto* tools = shell.dlg.findChild<CToolsButton*>();
+            QVERIFY(tools);
+            QCOMPARE(tools->text(), language ? QStringLiteral("工具") : QStringLiteral("Tools"));
+            QCOMPARE(QAccessible::queryAccessibleInterface(tools)->text(QAccessible::Name), tools->text());
+            QCOMPARE(tools->focusPolicy(), Qt::StrongFocus);
+            const auto entries = tools->menu()->actions();
+            QCOMPARE(entries.size(), 5);
+            for (QAction* entry : entries) {
+                QVERIFY2(!entry->shortcut().isEmpty(), qPrintable(entry->text()));
+                QVERIFY2(language == 0 || !entry->text().contains(QRegularExpression(QStringLiteral("[A-Za-z]{3}"))),
+                         qPrintable(entry->text()));
+            }
+            entries.at(1)->trigger();
+            QVERIFY(shell.dlg.findChild<CHealthWindow*>());
+            entries.at(2)->trigger();
+            QVERIFY(shell.dlg.findChild<CRegisterWindow*>());
+        }
+        TextPairs::SetLanguageFlag(0);
+    }
+
+    // An adapter whose latency timer stays at 16 ms after the open: said once with the fix, in the
+    // window's alert strip (read by a screen reader) and the port box's tool tip, however often
+    // it is opened.
+    void AHighLatencyTimerIsSaidOnce() {
+        PtyPeer peer;
+        FakeSystem system;
+        system.AddUsb("ttyUSB0", peer.Pty().SlavePath(), "ftdi_sio", 0x0403, 0x6001, "A50285BI", 16, "usb-FTDI-if00");
+        CVornakDlg dlg;
+        dlg.Command().SetPortMap(system.Map());
+        dlg.Port().SetSystem(system.Sys(), system.ById());
+        dlg.Ctl<QLineEdit>(1007)->setText(QStringLiteral("1"));
+        dlg.show();
+        for (int round = 0; round < 2; ++round) {
+            QTest::mouseClick(dlg.Ctl<QAbstractButton>(1010), Qt::LeftButton);  // open
+            QVERIFY(dlg.Command().IsOpen());
+            QTest::qWait(100);
+            QTest::mouseClick(dlg.Ctl<QAbstractButton>(1010), Qt::LeftButton);  // close
+            QVERIFY(!dlg.Command().IsOpen());
+        }
+        const QString said = dlg.Alerts().Said().join('\n');
+        QCOMPARE(said.count(QStringLiteral("latency timer is 16 ms")), 1);
+        QVERIFY2(said.contains(QStringLiteral("60-vornak.rules")), qPrintable(said));
+        QVERIFY(dlg.Alerts().isVisible());
+        QCOMPARE(QAccessible::queryAccessibleInterface(&dlg.Alerts())->text(QAccessible::Description), dlg.Alerts().Said().last());
+        QVERIFY(dlg.Port().Tip().contains(QStringLiteral("latency timer is 16 ms")));
+
+        // Down arrow in the port box lists the machine's ports; a choice puts its COM number in.
+        auto* portBox = dlg.Ctl<QLineEdit>(1007);
+        portBox->clear();
+        portBox->setFocus();
+        QTest::keyClick(portBox, Qt::Key_Down);
+        QCompleter* ports = dlg.Port().Ports();
+        QCOMPARE(ports->model()->rowCount(), 1);
+        const QString line = ports->model()->index(0, 0).data().toString();
+        QVERIFY2(line.contains(QStringLiteral("ttyUSB0 COM1 ftdi_sio")) && line.contains(QStringLiteral("latency timer 16 ms")),
+                 qPrintable(line));
+        QVERIFY(ports->popup()->isVisible());
+        QCOMPARE(ports->completionRole(), int(Qt::UserRole));  // what a choice puts into the box
+        QCOMPARE(ports->model()->index(0, 0).data(Qt::UserRole).toString(), QStringLiteral("1"));
     }
 
     // Bytes reach the receiver of the moment on the UI thread.

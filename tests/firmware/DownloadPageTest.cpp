@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QAccessible>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include "CDDload.h"
@@ -122,6 +124,25 @@ private slots:
         QCOMPARE(NarrowText::WholeLength("\xD6" "a"), size_t{2});     // a lead byte takes the next one
         QCOMPARE(NarrowText::CharacterStart("\xD6\xD0\xD6\xD0 x", 1), size_t{5});  // after the blank
         QCOMPARE(NarrowText::CharacterStart("\xD6\xD0", 1), size_t{2});  // none: the end
+    }
+
+    // The page's own additions ("Back up settings first", "Restore settings") sit inside the
+    // Download frame the picture draws, clear of every control of the template.
+    void AddedControlsLieInsideTheDownloadFrame() {
+        CVornakDlg dlg;
+        CDDload* page = DownloadPage(dlg);
+        const QRect downloadFrame(10, 40, 577, 136);
+        const auto templateControls = page->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^c\\d+$")));
+        QVERIFY(templateControls.size() > 10);
+        int added = 0;
+        for (QWidget* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (templateControls.contains(control) || !qobject_cast<QAbstractButton*>(control)) continue;
+            ++added;
+            QVERIFY2(downloadFrame.contains(control->geometry()), qPrintable(control->accessibleName()));
+            for (QWidget* other : templateControls)
+                QVERIFY2(!other->geometry().intersects(control->geometry()), qPrintable(other->objectName()));
+        }
+        QCOMPARE(added, 2);
     }
 };
 

@@ -168,6 +168,12 @@ TEST(EchoFilterTest, OnlyEchoesAreRemovedAndAnswersGoOnOnce) {
          {Tell(Read(1, 36, 8)), Idle(kA + 50), Sent(8, kA + 50), Get(Cat({Read(1, 36, 8), Answer8(1)}), kA + 51),
           Idle(3 * kA)},
          Answer8(1), Line::kEchoes},
+        {"an echo that comes whole before its write has returned",
+         {Write(Read(1, 36, 8), 0), Get(Cat({Read(1, 36, 8), Answer8(1)}), 1),
+          Tell(Read(1, 36, 8)), Get(Read(1, 36, 8), 11), Sent(8, 12), Get(Answer8(1), 13),
+          Tell(Ping(2)), Get(Ping(2), 21), Sent(6, 22), Write(Ping(3), 30), Get(Cat({Ping(3), Status(3, 0)}), 31),
+          Idle(3 * kA)},
+         Cat({Answer8(1), Answer8(1), Status(3, 0)}), Line::kEchoes},
         {"a block cut short by a failed write: only what went out comes back",
          {Tell(Read(1, 36, 8)), Sent(3, 0), Get({0xFF, 0xFF, 0x01}, 1), Idle(200)}, {}, Line::kEchoes},
     };

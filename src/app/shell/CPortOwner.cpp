@@ -2,11 +2,14 @@
 #include "CPortOwner.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QThread>
 #include <QTimer>
 #include <QToolTip>
@@ -16,6 +19,8 @@
 #include "CResourceModule.h"
 #include "CServoCmd.h"
 #include "CUiDoorbell.h"
+#include "LatencyCheck.h"
+#include "PortListing.h"
 #include "PortBoxChoice.h"
 
 namespace {
@@ -46,6 +51,10 @@ CPortOwner::CPortOwner(CServoCmd& cmd, QLineEdit* box, QPushButton* button, QLab
     m_cmd.SetLostWake([bell = m_lostBell.get()] { bell->Ring(); });
     connect(m_button, &QPushButton::clicked, this, &CPortOwner::OnButton);
     m_box->installEventFilter(this);
+    m_ports = new QCompleter(this);
+    m_ports->setCompletionRole(Qt::UserRole);
+    m_ports->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    m_box->setCompleter(m_ports);
 }
 
 CPortOwner::~CPortOwner() { m_cmd.SetLostWake(nullptr); }
@@ -86,8 +95,45 @@ int CPortOwner::Number() const {
 bool CPortOwner::OpenLocked(int rate) {
     m_cmd.SetBaudRate(static_cast<uint32_t>(rate));
     const bool opened = m_path.isEmpty() ? m_cmd.Open(m_number) : m_cmd.OpenPath(m_path.toStdString());
-    if (!opened) m_cmd.Close();
+    if (!opened)
+        m_cmd.Close();
+    else
+        CheckLatency();
     return opened;
+}
+
+void CPortOwner::CheckLatency() {
+    const std::string device = m_cmd.DevicePath();
+    if (!m_latencyChecked.insert(device).second) return;
+    const LatencyCheck::Report report = LatencyCheck::AfterOpen(device, m_cmd.LowLatency(), m_sysfsRoot);
+    if (report.result != LatencyCheck::Report::Result::kHigh) return;
+    QMetaObject::invokeMethod(this, [this, text = QString::fromStdString(report.text)] {
+        m_latencyNote = text;
+        emit Notice(text);
+    }, Qt::QueuedConnection);
+}
+
+void CPortOwner::SetSystem(std::string sysfsRoot, std::string byIdDirectory) {
+    std::lock_guard lock(m_sequenceLock);
+    m_sysfsRoot = std::move(sysfsRoot);
+    m_byIdDirectory = std::move(byIdDirectory);
+}
+
+void CPortOwner::ShowPorts() {
+    std::vector<PortEntry> ports;
+    {
+        std::lock_guard lock(m_sequenceLock);
+        ports = PortListing::List(m_cmd.PortMap(), m_sysfsRoot, m_byIdDirectory);
+    }
+    auto* model = new QStandardItemModel(m_ports);
+    for (const PortEntry& entry : ports) {
+        auto* item = new QStandardItem(QString::fromStdString(PortListing::Line(entry)));
+        item->setData(entry.com ? QString::number(*entry.com) : QString::fromStdString(entry.device), Qt::UserRole);
+        model->appendRow(item);
+    }
+    delete m_ports->model();
+    m_ports->setModel(model);
+    m_ports->complete();
 }
 
 void CPortOwner::CloseLocked() {
@@ -203,7 +249,12 @@ int CPortOwner::BoxRate() const { return BoxText::Int(m_rateBox->currentText()).
 void CPortOwner::ShowRate(int rate) { m_rateBox->setEditText(QString::number(rate)); }
 
 bool CPortOwner::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::ToolTip || watched != m_box) return false;
+    if (watched != m_box) return false;
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
+        ShowPorts();
+        return true;
+    }
+    if (event->type() != QEvent::ToolTip) return false;
     QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), Tip(), m_box);
     return true;
 }
@@ -231,12 +282,17 @@ void CPortOwner::SetButton(const CTextPair& text) { m_button->setText(TextPairs:
 
 QString CPortOwner::Tip() const {
     const auto choice = PortBoxChoice::FromText(m_box->text());
-    if (!choice || !choice->path.isEmpty())
-        return QStringLiteral("A port number (COM n) or a device path such as /dev/ttyUSB0");
-    const int number = choice->number;
-    std::string path = m_cmd.PortMap().Resolve(number);
-    return path.empty() ? QStringLiteral("COM%1: no such port").arg(number)
-                        : QStringLiteral("COM%1 = %2").arg(number).arg(QString::fromStdString(path));
+    QString tip;
+    if (!choice || !choice->path.isEmpty()) {
+        tip = QStringLiteral("A port number (COM n) or a device path such as /dev/ttyUSB0");
+    } else {
+        const int number = choice->number;
+        std::string path = m_cmd.PortMap().Resolve(number);
+        tip = path.empty() ? QStringLiteral("COM%1: no such port").arg(number)
+                           : QStringLiteral("COM%1 = %2").arg(number).arg(QString::fromStdString(path));
+    }
+    tip += QStringLiteral("\nDown arrow: the ports of this machine");
+    return m_latencyNote.isEmpty() ? tip : tip + QLatin1Char('\n') + m_latencyNote;
 }
 
 QString CPortOwner::FailureReason() const {

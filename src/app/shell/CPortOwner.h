@@ -11,6 +11,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <string>
 
 #include "IPortOwner.h"
 #include "TextPairs.h"
@@ -19,6 +21,7 @@ class CServoCmd;
 class CUiDoorbell;
 class IServoReceiver;
 class QComboBox;
+class QCompleter;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -76,6 +79,18 @@ public:
     void BeginSearch(IServoReceiver* receiver);
     void EndSearch();
 
+    // The port box's tool tip: what COM n stands for (resolving scans the device directory: only
+    // when asked), and the note about the adapter's latency timer once there is one.
+    QString Tip() const;
+    // Where adapters are looked up and their latency timers read (a test's tree instead of /sys
+    // and /dev/serial/by-id).
+    void SetSystem(std::string sysfsRoot, std::string byIdDirectory);
+    // The ports of this machine as a drop-down under the port box (Down arrow in the box): each
+    // line the port's device, COM number, adapter, latency timer and access; the choice puts
+    // the COM number, or the device path, into the box, which still takes typed text.
+    void ShowPorts();
+    QCompleter* Ports() const { return m_ports; }
+
     // Settings are being written (the register table, the ID assignment): what would cut them
     // short must wait; HeldChanged tells the window, which locks those controls.
     void Hold(bool hold) override;
@@ -87,8 +102,6 @@ public:
     // tip and a message say why it failed), "Close" closes.
     void OnButton();
     void SetButton(const CTextPair& text);
-    // What COM n stands for (resolving scans the device directory: only when asked).
-    QString Tip() const;
     // The reason of the last failed open, with a hint for a permission problem.
     QString FailureReason() const;
     // A message box with text and the reason of the last failed open.
@@ -96,6 +109,9 @@ public:
 
 signals:
     void HeldChanged(bool held);
+    // Once per device: after the open its adapter's latency timer is still above 1 ms (the text
+    // says so and how to fix it).
+    void Notice(const QString& text);
 
 protected:
     // The port box's tool tip says where COM n leads.
@@ -104,6 +120,8 @@ protected:
 private:
     void OnLost();
     bool OpenLocked(int rate);
+    // After an open: the adapter's latency timer read back, a note when it stays high.
+    void CheckLatency();
     void CloseLocked();
     // The lamp and the rate box as the port is now: at once on the UI thread, else soon on it.
     void Show(int rate = 0);
@@ -122,6 +140,11 @@ private:
     mutable std::mutex m_sequenceLock;  // one sequence at a time; guards the port choice
     int m_number = 1;
     QString m_path;                  // a device path typed instead of a number
+    std::string m_sysfsRoot = "/sys";
+    std::string m_byIdDirectory = "/dev/serial/by-id";
+    QCompleter* m_ports = nullptr;
+    std::set<std::string> m_latencyChecked;  // devices opened once already
+    QString m_latencyNote;                   // UI thread: the last note about a latency timer
     std::atomic<int> m_rateToShow{0};  // the rate box's number after a sequence off the UI thread
     uint64_t m_sequence = 0;         // UI thread: changes when a sequence begins
     IServoReceiver* m_pageReceiver = nullptr;

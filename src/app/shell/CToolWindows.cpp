@@ -5,10 +5,14 @@
 #include <QMenu>
 #include <QWidget>
 
+#include "CHealthService.h"
+#include "CHealthWindow.h"
 #include "CIdAssignDialog.h"
+#include "CServoCmd.h"
 #include "CMonitorWindow.h"
 #include "CRegisterWindow.h"
 #include "IServoList.h"
+#include "TextPairs.h"
 
 namespace {
 
@@ -25,23 +29,31 @@ W* Raise(W* shown) {
 CToolWindows::CToolWindows(CServoCmd& cmd, IServoList& servos, IPortOwner& port, QWidget* window, QWidget* list,
                            QMenu* menu)
     : m_cmd(cmd), m_servos(servos), m_port(port), m_window(window) {
-    QAction* monitor =
-        window->addAction(QStringLiteral("Packet monitor"), QKeySequence(Qt::CTRL | Qt::Key_M),
-                          window, [this] { OpenMonitor(); });
-    QAction* registers =
-        window->addAction(QStringLiteral("Register table"), QKeySequence(Qt::CTRL | Qt::Key_T),
-                          window, [this] { OpenRegisters(); });
-    m_assignIds =
-        window->addAction(QStringLiteral("Assign IDs one by one..."),
-                          QKeySequence(Qt::CTRL | Qt::Key_I), window, [this] { OpenIdAssign(); });
-    list->addAction(registers);
+    m_monitorAction = window->addAction(TextPairs::Text(TextPairs::kPacketMonitor), QKeySequence(Qt::CTRL | Qt::Key_M),
+                                        window, [this] { OpenMonitor(); });
+    m_healthAction = window->addAction(TextPairs::Text(TextPairs::kServoHealth), QKeySequence(Qt::CTRL | Qt::Key_H),
+                                       window, [this] { OpenHealth(); });
+    m_registersAction = window->addAction(TextPairs::Text(TextPairs::kRegisterTable), QKeySequence(Qt::CTRL | Qt::Key_T),
+                                          window, [this] { OpenRegisters(); });
+    m_assignIds = window->addAction(TextPairs::Text(TextPairs::kAssignIds), QKeySequence(Qt::CTRL | Qt::Key_I),
+                                    window, [this] { OpenIdAssign(); });
+    list->addAction(m_registersAction);
     list->addAction(m_assignIds);
+    m_cmd.SetTap(m_taps);
+    m_health = new CHealthService(*m_taps, window);
     QAction* first = menu->actions().value(0);
-    menu->insertActions(first, {monitor, registers, m_assignIds});
+    menu->insertActions(first, Actions());
     menu->insertSeparator(first);
 }
 
+QList<QAction*> CToolWindows::Actions() const {
+    return {m_monitorAction, m_healthAction, m_registersAction, m_assignIds};
+}
+
 CToolWindows::~CToolWindows() {
+    delete m_healthWindow;
+    delete m_health;
+    m_cmd.SetTap(nullptr);
     delete m_monitor;
     delete m_registers;
     delete m_idAssign;
@@ -49,10 +61,18 @@ CToolWindows::~CToolWindows() {
 
 CMonitorWindow* CToolWindows::OpenMonitor() {
     if (!m_monitor) {
-        m_monitor = new CMonitorWindow(m_cmd, m_window);
+        m_monitor = new CMonitorWindow(*m_taps, m_window);
         m_monitor->setAttribute(Qt::WA_DeleteOnClose);
     }
     return Raise(m_monitor.data());
+}
+
+CHealthWindow* CToolWindows::OpenHealth() {
+    if (!m_healthWindow) {
+        m_healthWindow = new CHealthWindow(*m_health, m_window);
+        m_healthWindow->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    return Raise(m_healthWindow.data());
 }
 
 CRegisterWindow* CToolWindows::OpenRegisters() {

@@ -1,8 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QList>
 #include <QPointer>
+#include <memory>
 
+#include "CBusTaps.h"
+
+class CHealthService;
+class CHealthWindow;
 class CIdAssignDialog;
 class CMonitorWindow;
 class CRegisterWindow;
@@ -13,10 +19,11 @@ class QAction;
 class QMenu;
 class QWidget;
 
-// The main window's tool windows: the packet monitor (Ctrl+M), the register table (Ctrl+T) and the
-// guided ID assignment (Ctrl+I). Their actions work on their keys anywhere in the window and are
-// in the drag strip's menu; the register table and the ID assignment are in the servo list's menu
-// too. Each window is built when first opened and deletes itself when closed.
+// The main window's tool windows: the packet monitor (Ctrl+M), the servos' health (Ctrl+H), the
+// register table (Ctrl+T) and the guided ID assignment (Ctrl+I). Their actions work on their keys
+// anywhere in the window and are in the drag strip's menu and the tools button's; the register
+// table and the ID assignment are in the servo list's menu too. Each window is built when first
+// opened and deletes itself when closed. The health is watched from the start, on the port's tap.
 //
 // UI thread. Deleted before the port: each window taps, listens to or asks on it.
 class CToolWindows {
@@ -31,11 +38,18 @@ public:
 
     // Each opens its window (built when it is not open) and brings it to the front.
     CMonitorWindow* OpenMonitor();
+    CHealthWindow* OpenHealth();
     CRegisterWindow* OpenRegisters();
     CIdAssignDialog* OpenIdAssign();
 
+    // Open the packet monitor, the servos' health, the register table and the ID assignment, with
+    // their keys.
+    QList<QAction*> Actions() const;
+
     // The list's selection changed: the register table follows it.
     void SelectionChanged();
+    // The servos' health, watched from the start: its alerts for the window to say.
+    CHealthService& Health() const { return *m_health; }
     // A search or an upload holds the line (false): the register table sends nothing and the ID
     // assignment cannot be opened until it is free again.
     void SetLineFree(bool free);
@@ -45,9 +59,16 @@ private:
     IServoList& m_servos;
     IPortOwner& m_port;
     QWidget* m_window;
+    QAction* m_monitorAction = nullptr;
+    QAction* m_healthAction = nullptr;
+    QAction* m_registersAction = nullptr;
     QAction* m_assignIds = nullptr;
     bool m_lineFree = true;
+    // The port's tap: the health from the start, a packet monitor window while it is open.
+    std::shared_ptr<CBusTaps> m_taps = std::make_shared<CBusTaps>();
+    CHealthService* m_health = nullptr;
     QPointer<CMonitorWindow> m_monitor;
+    QPointer<CHealthWindow> m_healthWindow;
     QPointer<CRegisterWindow> m_registers;
     QPointer<CIdAssignDialog> m_idAssign;
 };

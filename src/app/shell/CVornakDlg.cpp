@@ -13,15 +13,18 @@
 #include <chrono>
 #include <utility>
 
+#include "CAlertBanner.h"
 #include "CBootLoaderRestart.h"
 #include "CButtonST.h"
 #include "CFirmwareSettings.h"
+#include "CHealthService.h"
 #include "CPage.h"
 #include "CPortOwner.h"
 #include "CReceiveBridge.h"
 #include "CResourceModule.h"
 #include "CServoListCtrl.h"
 #include "CToolWindows.h"
+#include "CToolsButton.h"
 #include "TextPairs.h"
 
 using TextPairs::Matches;
@@ -82,11 +85,17 @@ CVornakDlg::CVornakDlg(QWidget* parent) : CPictureWindow(parent) {
     });
     // Every ID at every rate with the quick scan's timing, into the same list; the Search button
     // keeps the search's own pacing. Disabled while a search runs and during an upload.
-    m_quickScan = m_c.list->addAction(QStringLiteral("Quick scan (all rates)"),
+    m_quickScan = m_c.list->addAction(TextPairs::Text(TextPairs::kQuickScan),
                                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), this,
                                       [this] { StartSearch(true); });
     m_c.list->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_tools = std::make_unique<CToolWindows>(m_cmd, *m_list, *m_port, this, m_c.list, SystemMenu());
+    auto* tools = new CToolsButton(m_tools->Actions() << m_quickScan, m_c.minimiseButton, this);
+    // Alerts in the title strip, between the pages' buttons' left edge and the tools button.
+    constexpr int kAlertsLeft = 215;
+    m_alerts = new CAlertBanner(QRect(kAlertsLeft, 12, tools->x() - 8 - kAlertsLeft, 26), [this] { m_tools->OpenHealth(); }, this);
+    connect(&m_tools->Health(), &CHealthService::Alert, m_alerts, &CAlertBanner::Say);
+    connect(m_port.get(), &CPortOwner::Notice, m_alerts, &CAlertBanner::Say);
     m_firmwareSettings = std::make_unique<CFirmwareSettings>(m_cmd, *m_port, this);
 }
 

@@ -16,6 +16,7 @@ class CBootLoaderRestart;
 class CButtonST;
 class CFirmwareSettings;
 class CPage;
+class CAlertBanner;
 class CPortOwner;
 class CReceiveBridge;
 class CServoListCtrl;
@@ -55,6 +56,7 @@ public:
     CPortOwner& Port() const { return *m_port; }
     // The packet monitor, the register table and the ID assignment.
     CToolWindows& Tools() const { return *m_tools; }
+    CAlertBanner& Alerts() const { return *m_alerts; }
     // The page of that number, built when first asked for; null for no page.
     CPage* PageWidget(int number) { return m_pages->Page(number); }
     int CurrentPage() const { return m_pages->Current(); }
@@ -122,6 +124,7 @@ private:
     CBootLoaderRestart* m_restart = nullptr;
     int m_searchStarts = 0;  // counts the starts and stops: a start waiting for an older count ends
     QAction* m_quickScan = nullptr;  // in the servo list's context menu
+    CAlertBanner* m_alerts = nullptr;
     std::unique_ptr<CToolWindows> m_tools;
     std::unique_ptr<CFirmwareSettings> m_firmwareSettings;  // for the Download page
     CUiInvoker m_ui{this};

@@ -43,6 +43,7 @@ CIdAssignDialog::CIdAssignDialog(CServoCmd& cmd, IServoList& list, IPortOwner& p
     connect(m_assign, &QPushButton::clicked, this, &CIdAssignDialog::Assign);
     m_status = new QLabel(this);
     m_status->setAccessibleName(QStringLiteral("Status"));
+    m_statusShown.emplace(m_status);
     m_status->setWordWrap(true);
     m_log = new QListWidget(this);
     m_log->setAccessibleName(QStringLiteral("Servos given an ID"));
@@ -55,7 +56,7 @@ CIdAssignDialog::CIdAssignDialog(CServoCmd& cmd, IServoList& list, IPortOwner& p
     layout->addWidget(m_assign);
     layout->addWidget(m_status);
     layout->addWidget(m_log);
-    m_work.problem = [this](const QString& line) { m_status->setText(line); };
+    m_work.problem = [this](const QString& line) { m_statusShown->Show(line); };
     SetTargetRate(static_cast<int>(m_work.Rate()));
     SetNextId(NextFree());
     resize(420, 360);
@@ -79,7 +80,7 @@ int CIdAssignDialog::NextFree() const {
 }
 
 void CIdAssignDialog::Finish(const QString& line, bool ok) {
-    m_status->setText(line);
+    m_statusShown->Show(line);
     if (ok) m_log->addItem(line);
     m_assign->setEnabled(true);
 }
@@ -87,7 +88,7 @@ void CIdAssignDialog::Finish(const QString& line, bool ok) {
 void CIdAssignDialog::Assign() {
     if (m_work.Busy()) return;
     if (!m_cmd.IsOpen()) {
-        m_status->setText(QStringLiteral("The port is closed: open it at the new servos' rate first."));
+        m_statusShown->Show(QStringLiteral("The port is closed: open it at the new servos' rate first."));
         return;
     }
     std::set<int> known = m_given;
@@ -97,7 +98,7 @@ void CIdAssignDialog::Assign() {
     const int target = m_next->value();
     const int rate = m_rate->currentData().toInt();
     m_assign->setEnabled(false);
-    m_status->setText(QStringLiteral("Looking for the new servo at %1 baud...").arg(portRate));
+    m_statusShown->Show(QStringLiteral("Looking for the new servo at %1 baud...").arg(portRate));
     m_work.StartWriting([this, known, target, rate](CServoRequests& requests, const CServoRequests::Report& report) {
         const auto portRate = requests.Rate();
         QuickScan::Line line = m_work.Line();

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <QDialog>
+#include <optional>
 #include <set>
 
+#include "CReadout.h"
 #include "CRegisterWork.h"
 #include "IPortOwner.h"
 #include "IServoList.h"
@@ -49,5 +51,6 @@ private:
     QComboBox* m_rate = nullptr;
     QPushButton* m_assign = nullptr;
     QLabel* m_status = nullptr;
+    std::optional<CReadout> m_statusShown;  // the status, to a screen reader too
     QListWidget* m_log = nullptr;
 };

@@ -22,8 +22,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "CBusTaps.h"
 #include "CMonitorModel.h"
-#include "CServoCmd.h"
 #include "ControlTable.h"
 #include "RowFormat.h"
 #include "ServoPacket.h"
@@ -69,8 +69,8 @@ QTableWidget* StatisticsTable(const QString& name, const QStringList& headers) {
 
 }  // namespace
 
-CMonitorWindow::CMonitorWindow(CServoCmd& port, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_port(port), m_model(new CMonitorModel(m_monitor.Start(), this)) {
+CMonitorWindow::CMonitorWindow(CBusTaps& taps, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_taps(taps), m_model(new CMonitorModel(m_monitor.Start(), this)) {
     setWindowTitle(QStringLiteral("Packet monitor"));
     setAccessibleName(windowTitle());
     auto* layout = new QVBoxLayout(this);
@@ -83,6 +83,7 @@ CMonitorWindow::CMonitorWindow(CServoCmd& port, QWidget* parent)
     m_status = new QLabel;
     m_status->setObjectName(QStringLiteral("status"));
     m_status->setAccessibleName(QStringLiteral("Monitor status"));
+    m_statusShown.emplace(m_status);
     m_status->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     layout->addWidget(m_status);
 
@@ -93,12 +94,12 @@ CMonitorWindow::CMonitorWindow(CServoCmd& port, QWidget* parent)
 
     resize(1100, 540);
     UpdateStatus();
-    m_port.SetTap(m_monitor.Tap());
+    m_taps.Add(m_monitor.Tap());
     connect(&m_timer, &QTimer::timeout, this, &CMonitorWindow::Poll);
     m_timer.start(kPollMs);
 }
 
-CMonitorWindow::~CMonitorWindow() { m_port.SetTap(nullptr); }
+CMonitorWindow::~CMonitorWindow() { m_taps.Remove(m_monitor.Tap()); }
 
 void CMonitorWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
@@ -321,5 +322,5 @@ void CMonitorWindow::UpdateStatus() {
     const uint64_t oldest = m_model->Dropped() + m_pendingDropped + m_worker.Dropped();
     if (oldest > 0) text += QStringLiteral("; %1 oldest rows dropped").arg(Number(oldest));
     text += QStringLiteral("; %1 bytes lost by the tap").arg(Number(LostBytes()));
-    if (m_status->text() != text) m_status->setText(text);
+    if (m_status->text() != text) m_statusShown->Show(text);
 }

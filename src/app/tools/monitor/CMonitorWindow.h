@@ -4,13 +4,15 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "CMonitorThread.h"
 #include "CPacketMonitor.h"
+#include "CReadout.h"
 
+class CBusTaps;
 class CMonitorModel;
-class CServoCmd;
 class QAction;
 class QComboBox;
 class QHBoxLayout;
@@ -38,7 +40,8 @@ class CMonitorWindow : public QWidget {
 public:
     static constexpr int kPollMs = 100;
 
-    explicit CMonitorWindow(CServoCmd& port, QWidget* parent = nullptr);
+    // Its monitor is one of the port's taps while it lives.
+    explicit CMonitorWindow(CBusTaps& taps, QWidget* parent = nullptr);
     ~CMonitorWindow() override;
 
     CMonitorModel& Model() { return *m_model; }
@@ -68,7 +71,7 @@ private:
     void UpdateStatus();
     QAction* AddAction(const QString& text, const QKeySequence& key, std::function<void()> run);
 
-    CServoCmd& m_port;
+    CBusTaps& m_taps;
     CPacketMonitor m_monitor;
     CMonitorThread m_worker{m_monitor};
     CMonitorModel* m_model;
@@ -86,6 +89,7 @@ private:
     QComboBox* m_instructionFilter = nullptr;
     QComboBox* m_directionFilter = nullptr;
     QLabel* m_status = nullptr;
+    std::optional<CReadout> m_statusShown;  // the status, to a screen reader too
     QTableWidget* m_idStatistics = nullptr;
     QTableWidget* m_rateStatistics = nullptr;
 };

@@ -271,7 +271,12 @@ void CRegisterWindow::OnItemChanged(QTableWidgetItem* item) {
             return;
         }
         auto bytes = requests.ReadPlan(outcome.id, RegisterTable::kTablePlan, report);
-        if (!bytes) return;
+        if (!bytes) {
+            m_work.Post([this, &reg, value] {
+                SetStatus(QStringLiteral("%1 = %2 written; reading it back failed").arg(Text(reg.name)).arg(value));
+            });
+            return;
+        }
         const int held = RegisterTable::ValueOf(reg, std::span(*bytes).subspan(reg.address, reg.size));
         m_work.Post([this, bytes = std::move(*bytes), &reg, value, held] {
             ShowTable(bytes);
@@ -285,10 +290,12 @@ void CRegisterWindow::OnItemChanged(QTableWidgetItem* item) {
 }
 
 void CRegisterWindow::ServoMoved(uint8_t id, uint32_t rate) {
-    m_list.SelectedMoved(id, static_cast<int>(rate));
-    if (m_id == id) return;
+    // The window follows first: the list's selection, which moves with the servo, then names the
+    // servo the window already shows, and the work under way (reading it back) goes on.
+    const bool moved = m_id != id;
     m_id = id;
-    UpdateEnabled();
+    m_list.SelectedMoved(id, static_cast<int>(rate));
+    if (moved) UpdateEnabled();
 }
 
 void CRegisterWindow::BackUp(const QString& path) {
