@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CMonitorThread.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <iterator>
 
 CMonitorThread::CMonitorThread(CPacketMonitor& monitor, std::chrono::milliseconds period, Observer* observer)
-    : m_monitor(monitor), m_period(period), m_observer(observer), m_thread([this] { Run(); }) {}
+    : m_monitor(monitor), m_period(period), m_observer(observer), m_thread([this] { Run(); }) {
+    ::pthread_setname_np(m_thread.native_handle(), kThreadName);
+}
 
 CMonitorThread::~CMonitorThread() {
     {

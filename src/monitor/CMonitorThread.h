@@ -26,6 +26,7 @@ class CMonitorThread {
 public:
     static constexpr size_t kMaxWaiting = 200000;
     static constexpr std::chrono::milliseconds kDefaultPeriod{40};
+    static constexpr const char* kThreadName = "vornak-monitor";  // as ps and debuggers show it
 
     // Sees the rows of every poll, and the statistics after it, on the monitor's thread. It must
     // not wait for the thread that takes the rows: it holds up the next poll.

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "BusTasks.h"
+#include "CMonitorThread.h"
 #include "SimTable.h"
 
 namespace {
@@ -56,7 +57,10 @@ private slots:
         shell.dlg->accept();  // the exit button
         shell.dlg.reset();
         qInfo("closed in %lld ms", static_cast<long long>(closing.elapsed()));
-        QCOMPARE(Threads().join(", "), threadsBefore.join(", "));
+        // The window's standing thread (the servos' health's packet monitor) ends with it too.
+        QStringList expected = threadsBefore;
+        QCOMPARE(expected.removeAll(QString::fromUtf8(CMonitorThread::kThreadName)), 1);
+        QCOMPARE(Threads().join(", "), expected.join(", "));
         SimShell::Run(SimShell::kSettleMs);  // the last bytes written cross the wire
         const size_t sent = shell.Sent().size();
         SimShell::Run(SimShell::kSettleMs);
