@@ -50,7 +50,14 @@ void CPacketSplitter::Expire(std::chrono::steady_clock::time_point now, std::vec
 }
 
 void CPacketSplitter::Flush(std::vector<BusRow>& out) {
-    if (!m_row.bytes.empty()) EmitNoise(out);
+    if (m_row.bytes.empty()) return;
+    // A packet or block cut short is noise rows of at most kMaxNoise bytes, as any other noise.
+    const std::vector<uint8_t> bytes = std::move(m_row.bytes);
+    for (size_t at = 0; at < bytes.size(); at += kMaxNoise) {
+        const size_t end = std::min(bytes.size(), at + kMaxNoise);
+        m_row.bytes.assign(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(end));
+        EmitNoise(out);
+    }
 }
 
 void CPacketSplitter::Start(const BusChunk& chunk) {

@@ -13,6 +13,7 @@ using Result = CRegisterWriter::Outcome::Result;
 using namespace std::chrono_literals;
 
 constexpr auto kUnansweredRateSettle = 200ms;
+constexpr int kLevelReadBytes = 3;
 
 // The return level, the rate and the ID go last, in that order: until then the servo answers as
 // it was found.
@@ -54,10 +55,18 @@ std::optional<int> CRegisterWriter::ReturnLevel(uint8_t id, const CServoRequests
     const CServoRequests::Report unlessSilent = [&report](CServoRequests::Fault fault, const std::string& text) {
         if (fault != CServoRequests::Fault::NoAnswer) report(fault, text);
     };
-    if (auto bytes = m_requests.ReadBytes(id, ControlTable::kStatusReturnLevel, 1, unlessSilent)) return (*bytes)[0];
-    if (m_requests.Answers(id)) return ControlTable::kReturnNone;
-    report(CServoRequests::Fault::NoAnswer, Servo(id) + ": no answer at " + Baud(m_requests.Rate()));
-    return std::nullopt;
+    // The level and the two alarm masks after it: an answer of one byte could be a page's (the
+    // Control page polls one-byte registers), of three bytes no page's.
+    auto read = [&] { return m_requests.ReadBytes(id, ControlTable::kStatusReturnLevel, kLevelReadBytes, unlessSilent); };
+    if (auto bytes = read()) return (*bytes)[0];
+    if (!m_requests.Answers(id)) {
+        report(CServoRequests::Fault::NoAnswer, Servo(id) + ": no answer at " + Baud(m_requests.Rate()));
+        return std::nullopt;
+    }
+    // It answers a ping. A servo at level 0 never answers a read; one whose answer a busy line
+    // lost answers the next, and is not taken for level 0 (which a restore would raise).
+    if (auto bytes = read()) return (*bytes)[0];
+    return ControlTable::kReturnNone;
 }
 
 CRegisterWriter::Outcome CRegisterWriter::Apply(uint8_t id, std::vector<Write> writes,
