@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "CCheckWindow.h"
 #include "CChecklistDialog.h"
 #include "CIdAssignDialog.h"
 #include "CPage.h"
@@ -439,6 +440,39 @@ private slots:
         window->SetLive(true);
         QVERIFY(SimShell::RunUntil([&] { return window->Busy(); }, 2000));
         shell.dlg.reset();  // the main window, and the register table with it, while a read runs
+    }
+
+    // "Check servos" beside the polling Control page: the servo without alarm passes, moved (after
+    // the question) and left as it was; the one with a standing overheating alarm fails on it.
+    // A second run without the move, stopped at once, says so and leaves the window ready.
+    void CheckServosBesideThePollingPage() {
+        SimShell shell({"1@1000000", "2@1000000:alarm=0x04"});
+        shell.SearchAndShowControlPage();
+        QCOMPARE(shell.dlg->ServoList().Entries().size(), size_t(2));
+        const std::vector<uint8_t> before = Eeprom(shell, 1);
+        CCheckWindow* check = shell.dlg->Tools().OpenCheck();
+        {
+            QuestionAnswer yes(QMessageBox::Yes);
+            check->Run(true);
+            QVERIFY2(SimShell::RunUntil([&] { return !check->Busy() && check->Table()->rowCount() == 2; }, 20000),
+                     qPrintable(check->Status()));
+            QCOMPARE(yes.Texts().size(), 1);
+        }
+        QTableWidget* table = check->Table();
+        QCOMPARE(table->item(0, CCheckWindow::kId)->text(), QStringLiteral("1"));
+        QVERIFY2(table->item(0, CCheckWindow::kResult)->text() == "passed", qPrintable(table->item(0, CCheckWindow::kResult)->toolTip()));
+        QCOMPARE(table->item(1, CCheckWindow::kResult)->text(), QStringLiteral("FAILED"));
+        QVERIFY(table->item(1, CCheckWindow::kResult)->toolTip().contains("alarm"));
+        QCOMPARE(check->Status(), QStringLiteral("1 of 2 servos passed"));
+        QCOMPARE(Eeprom(shell, 1), before);
+        QCOMPARE(int((*shell.bus->Registers(1))[ControlTable::kTorqueEnable]), 0);
+
+        check->Run(false);
+        QVERIFY(check->Busy());
+        check->Stop();
+        QVERIFY(!check->Busy());
+        QVERIFY2(check->Status().startsWith("Stopped"), qPrintable(check->Status()));
+        shell.dlg.reset();  // the main window closes with the check window open
     }
 
     // One user's round on servos and adapters as they are in the field: a search at the rate

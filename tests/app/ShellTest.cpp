@@ -262,7 +262,7 @@ private slots:
             QCOMPARE(QAccessible::queryAccessibleInterface(tools)->text(QAccessible::Name), tools->text());
             QCOMPARE(tools->focusPolicy(), Qt::StrongFocus);
             const auto entries = tools->menu()->actions();
-            QCOMPARE(entries.size(), 5);
+            QCOMPARE(entries.size(), 6);
             for (QAction* entry : entries) {
                 QVERIFY2(!entry->shortcut().isEmpty(), qPrintable(entry->text()));
                 QVERIFY2(language == 0 || !entry->text().contains(QRegularExpression(QStringLiteral("[A-Za-z]{3}"))),
@@ -270,7 +270,7 @@ private slots:
             }
             entries.at(1)->trigger();
             QVERIFY(shell.dlg.findChild<CHealthWindow*>());
-            entries.at(2)->trigger();
+            entries.at(3)->trigger();
             QVERIFY(shell.dlg.findChild<CRegisterWindow*>());
         }
         TextPairs::SetLanguageFlag(0);

@@ -5,12 +5,13 @@
 #include <QMenu>
 #include <QWidget>
 
+#include "CCheckWindow.h"
 #include "CHealthService.h"
 #include "CHealthWindow.h"
 #include "CIdAssignDialog.h"
-#include "CServoCmd.h"
 #include "CMonitorWindow.h"
 #include "CRegisterWindow.h"
+#include "CServoCmd.h"
 #include "IServoList.h"
 #include "TextPairs.h"
 
@@ -33,6 +34,8 @@ CToolWindows::CToolWindows(CServoCmd& cmd, IServoList& servos, IPortOwner& port,
                                         window, [this] { OpenMonitor(); });
     m_healthAction = window->addAction(TextPairs::Text(TextPairs::kServoHealth), QKeySequence(Qt::CTRL | Qt::Key_H),
                                        window, [this] { OpenHealth(); });
+    m_checkAction = window->addAction(TextPairs::Text(TextPairs::kCheckServos), QKeySequence(Qt::CTRL | Qt::Key_K),
+                                      window, [this] { OpenCheck(); });
     m_registersAction = window->addAction(TextPairs::Text(TextPairs::kRegisterTable), QKeySequence(Qt::CTRL | Qt::Key_T),
                                           window, [this] { OpenRegisters(); });
     m_assignIds = window->addAction(TextPairs::Text(TextPairs::kAssignIds), QKeySequence(Qt::CTRL | Qt::Key_I),
@@ -47,10 +50,11 @@ CToolWindows::CToolWindows(CServoCmd& cmd, IServoList& servos, IPortOwner& port,
 }
 
 QList<QAction*> CToolWindows::Actions() const {
-    return {m_monitorAction, m_healthAction, m_registersAction, m_assignIds};
+    return {m_monitorAction, m_healthAction, m_checkAction, m_registersAction, m_assignIds};
 }
 
 CToolWindows::~CToolWindows() {
+    delete m_check;
     delete m_healthWindow;
     delete m_health;
     m_cmd.SetTap(nullptr);
@@ -73,6 +77,15 @@ CHealthWindow* CToolWindows::OpenHealth() {
         m_healthWindow->setAttribute(Qt::WA_DeleteOnClose);
     }
     return Raise(m_healthWindow.data());
+}
+
+CCheckWindow* CToolWindows::OpenCheck() {
+    if (!m_check) {
+        m_check = new CCheckWindow(m_cmd, m_servos, m_port, m_window);
+        m_check->setAttribute(Qt::WA_DeleteOnClose);
+        m_check->SetLineFree(m_lineFree);
+    }
+    return Raise(m_check.data());
 }
 
 CRegisterWindow* CToolWindows::OpenRegisters() {
@@ -102,5 +115,7 @@ void CToolWindows::SelectionChanged() {
 void CToolWindows::SetLineFree(bool free) {
     m_lineFree = free;
     m_assignIds->setEnabled(free);
+    m_checkAction->setEnabled(free);
+    if (m_check) m_check->SetLineFree(free);
     if (m_registers) m_registers->SetLineFree(free);
 }

@@ -7,6 +7,7 @@
 
 #include "CBusTaps.h"
 
+class CCheckWindow;
 class CHealthService;
 class CHealthWindow;
 class CIdAssignDialog;
@@ -20,7 +21,7 @@ class QMenu;
 class QWidget;
 
 // The main window's tool windows: the packet monitor (Ctrl+M), the servos' health (Ctrl+H), the
-// register table (Ctrl+T) and the guided ID assignment (Ctrl+I). Their actions work on their keys
+// servo check (Ctrl+K), the register table (Ctrl+T) and the guided ID assignment (Ctrl+I). Their actions work on their keys
 // anywhere in the window and are in the drag strip's menu and the tools button's; the register
 // table and the ID assignment are in the servo list's menu too. Each window is built when first
 // opened and deletes itself when closed. The health is watched from the start, on the port's tap.
@@ -39,11 +40,12 @@ public:
     // Each opens its window (built when it is not open) and brings it to the front.
     CMonitorWindow* OpenMonitor();
     CHealthWindow* OpenHealth();
+    CCheckWindow* OpenCheck();
     CRegisterWindow* OpenRegisters();
     CIdAssignDialog* OpenIdAssign();
 
-    // Open the packet monitor, the servos' health, the register table and the ID assignment, with
-    // their keys.
+    // Open the packet monitor, the servos' health, the servo check, the register table and the ID
+    // assignment, with their keys.
     QList<QAction*> Actions() const;
 
     // The list's selection changed: the register table follows it.
@@ -61,6 +63,7 @@ private:
     QWidget* m_window;
     QAction* m_monitorAction = nullptr;
     QAction* m_healthAction = nullptr;
+    QAction* m_checkAction = nullptr;
     QAction* m_registersAction = nullptr;
     QAction* m_assignIds = nullptr;
     bool m_lineFree = true;
@@ -69,6 +72,7 @@ private:
     CHealthService* m_health = nullptr;
     QPointer<CMonitorWindow> m_monitor;
     QPointer<CHealthWindow> m_healthWindow;
+    QPointer<CCheckWindow> m_check;
     QPointer<CRegisterWindow> m_registers;
     QPointer<CIdAssignDialog> m_idAssign;
 };
