@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CCheckWindow.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -14,6 +12,7 @@
 #include "CServoCheck.h"
 #include "IServoList.h"
 #include "TextPairs.h"
+#include "ToolWidgets.h"
 
 namespace {
 
@@ -56,15 +55,9 @@ CCheckWindow::CCheckWindow(CServoCmd& cmd, IServoList& servos, IPortOwner& port,
     connect(m_run, &QPushButton::clicked, this, [this] { Run(m_move->isChecked()); });
     connect(m_stop, &QPushButton::clicked, this, &CCheckWindow::Stop);
 
-    m_table = new QTableWidget(0, kFirstStep + static_cast<int>(std::size(kSteps)));
-    m_table->setAccessibleName(windowTitle());
     QStringList headers{Text(kIdHeader), Text(kResultHeader)};
     for (const CTextPair& step : kSteps) headers << Text(step);
-    m_table->setHorizontalHeaderLabels(headers);
-    m_table->verticalHeader()->hide();
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table = ToolWidgets::ReportTable(windowTitle(), headers);
     layout->addWidget(m_table);
 
     auto* status = new QLabel;
@@ -75,10 +68,7 @@ CCheckWindow::CCheckWindow(CServoCmd& cmd, IServoList& servos, IPortOwner& port,
     layout->addWidget(status);
     m_work.problem = [this](const QString& line) { m_statusShown->Show(line); };
 
-    auto* close = new QAction(this);
-    close->setShortcut(QKeySequence::Close);
-    connect(close, &QAction::triggered, this, &QWidget::close);
-    addAction(close);
+    ToolWidgets::CloseOnKey(this);
     resize(900, 320);
 }
 

@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CHealthWindow.h"
 
-#include <QAction>
 #include <QDateTime>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -18,6 +16,7 @@
 #include "HealthTexts.h"
 #include "SafeFile.h"
 #include "TextPairs.h"
+#include "ToolWidgets.h"
 
 namespace {
 
@@ -93,15 +92,9 @@ CHealthWindow::CHealthWindow(CHealthService& service, QWidget* parent)
     connect(save, &QPushButton::clicked, this, &CHealthWindow::AskAndSave);
     connect(clear, &QPushButton::clicked, this, [this] { m_service.Watch().Clear(); Refresh(); });
 
-    m_table = new QTableWidget(0, kColumns);
-    m_table->setAccessibleName(windowTitle());
     QStringList headers;
     for (const CTextPair& header : kHeaders) headers << Text(header);
-    m_table->setHorizontalHeaderLabels(headers);
-    m_table->verticalHeader()->hide();
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table = ToolWidgets::ReportTable(windowTitle(), headers);
     layout->addWidget(m_table);
 
     m_status = new QLabel;
@@ -110,10 +103,7 @@ CHealthWindow::CHealthWindow(CHealthService& service, QWidget* parent)
     m_statusShown.emplace(m_status);
     layout->addWidget(m_status);
 
-    auto* close = new QAction(this);
-    close->setShortcut(QKeySequence::Close);
-    connect(close, &QAction::triggered, this, &QWidget::close);
-    addAction(close);
+    ToolWidgets::CloseOnKey(this);
 
     const HealthLimits set = m_service.Watch().Limits();
     m_hottest->setValue(set.highestTemperature.value_or(m_hottest->minimum()));

@@ -26,6 +26,7 @@
 #include "CMonitorModel.h"
 #include "ControlTable.h"
 #include "RowFormat.h"
+#include "ToolWidgets.h"
 #include "ServoPacket.h"
 
 namespace {
@@ -56,17 +57,6 @@ void ShowKeyInTip(QAction* action) {
     action->setToolTip(action->text() + QStringLiteral(" (") + action->shortcut().toString(QKeySequence::NativeText) + ')');
 }
 
-QTableWidget* StatisticsTable(const QString& name, const QStringList& headers) {
-    auto* table = new QTableWidget(0, static_cast<int>(headers.size()));
-    table->setAccessibleName(name);
-    table->setHorizontalHeaderLabels(headers);
-    table->verticalHeader()->hide();
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->horizontalHeader()->setStretchLastSection(true);
-    return table;
-}
-
 }  // namespace
 
 CMonitorWindow::CMonitorWindow(CBusTaps& taps, QWidget* parent)
@@ -87,10 +77,7 @@ CMonitorWindow::CMonitorWindow(CBusTaps& taps, QWidget* parent)
     m_status->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     layout->addWidget(m_status);
 
-    auto* close = new QAction(this);
-    close->setShortcut(QKeySequence::Close);
-    connect(close, &QAction::triggered, this, &QWidget::close);
-    addAction(close);
+    ToolWidgets::CloseOnKey(this);
 
     resize(1100, 540);
     UpdateStatus();
@@ -188,11 +175,11 @@ QWidget* CMonitorWindow::BuildPackets() {
 QWidget* CMonitorWindow::BuildStatistics() {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
-    m_idStatistics = StatisticsTable(QStringLiteral("Statistics per ID"),
+    m_idStatistics = ToolWidgets::ReportTable(QStringLiteral("Statistics per ID"),
                                      {QStringLiteral("ID"), QStringLiteral("Requests"), QStringLiteral("Replies"),
                                       QStringLiteral("Time-outs"), QStringLiteral("Checksum errors"),
                                       QStringLiteral("Error bits seen")});
-    m_rateStatistics = StatisticsTable(QStringLiteral("Statistics per rate"),
+    m_rateStatistics = ToolWidgets::ReportTable(QStringLiteral("Statistics per rate"),
                                        {QStringLiteral("Baud"), QStringLiteral("Bytes out"), QStringLiteral("Bytes in"),
                                         QStringLiteral("Bytes in no packet"), QStringLiteral("Bad XMODEM blocks")});
     layout->addWidget(m_idStatistics, 2);
