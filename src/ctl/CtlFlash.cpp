@@ -3,14 +3,13 @@
 
 #include <unistd.h>
 
-#include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <future>
 #include <thread>
 
 #include "BootLoader.h"
 #include "CFirmwareRecovery.h"
+#include "CtlSignals.h"
 #include "CXmodemUpload.h"
 #include "CtlProgress.h"
 #include "CtlTexts.h"
@@ -120,9 +119,6 @@ private:
     std::promise<CFirmwareRecovery::Outcome> m_outcome;
 };
 
-std::atomic<bool> g_interrupted{false};
-extern "C" void OnInterrupt(int) { g_interrupted.store(true); }
-
 // The boot loader's answers go to the upload's flags.
 void Listen(CtlContext& ctx, CXmodemUpload::Flags& flags) {
     ctx.bus.SetRawSink([&flags](uint8_t byte) {
@@ -196,15 +192,14 @@ int Recover(CtlContext& ctx, const std::string& file) {
     CountdownLine countdown(ctx.output, ::isatty(STDOUT_FILENO) == 1);
     auto finished = countdown.Outcome();
     CFirmwareRecovery recovery(flags, countdown, waits);
-    g_interrupted.store(false);
-    auto previous = std::signal(SIGINT, OnInterrupt);
+    CtlSignals::Catch(true);
     recovery.Start(line, ctx.options.timeoutMs ? std::chrono::milliseconds(*ctx.options.timeoutMs)
                                                : CFirmwareRecovery::kDefaultWait);
     CFirmwareRecovery::Outcome outcome;
-    while (finished.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready && !g_interrupted.load()) {
+    while (finished.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready && !CtlSignals::Caught()) {
     }
     recovery.Cancel();
-    std::signal(SIGINT, previous);
+    CtlSignals::Catch(false);
     if (finished.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
         outcome = finished.get();
     } else {

@@ -5,6 +5,6 @@
 #include "CtlSignals.h"
 
 int main(int argc, char** argv) {
-    CtlSignals::Install();
+    const std::jthread signals = CtlSignals::Install();
     return RunCtl(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
 }

@@ -63,10 +63,13 @@ private slots:
         QVERIFY(SimShell::RunUntil([&] { return CountStarting(Decoded(model), "reply ID 1 to READ: ") >= 3; }, 5000));
         const QStringList texts = Decoded(model);
         QCOMPARE(CountStarting(texts, "PING ID "), 254);
-        // Each answer decoded; its time after the request is shown when it came within the window
-        // (a loaded machine may read it later: then it counts as a time-out and has no time).
-        for (const char* reply : {"reply ID 1 to PING; no error; checksum OK", "reply ID 2 to PING; no error; checksum OK"})
-            QVERIFY2(CountStarting(texts, reply) == 1, qPrintable(texts.filter(QString(reply).left(12)).join(" | ")));
+        // Each answer decoded once; it names its request and its time after it when it came within
+        // the window (a loaded machine may read it later: then the request counts as a time-out
+        // and the answer stands alone).
+        for (const int id : {1, 2}) {
+            const QRegularExpression answer(QStringLiteral("^reply ID %1( to PING)?; no error; checksum OK").arg(id));
+            QVERIFY2(texts.filter(answer).size() == 1, qPrintable(texts.filter(QStringLiteral("reply ID %1").arg(id)).join(" | ")));
+        }
         QVERIFY(CountStarting(texts, "READ ID 1: ") >= 3);
         const int reply = static_cast<int>(texts.indexOf(QRegularExpression("^reply ID 1 to READ: .* ms$")));
         QVERIFY(reply >= 0);
