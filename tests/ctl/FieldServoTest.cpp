@@ -80,8 +80,9 @@ TEST_P(FieldServoTest, WritesRestoreResetAndScan) {
         EXPECT_EQ(Register(1, ControlTable::kMaxTorque, 2), 500);
         EXPECT_EQ(Register(1, ControlTable::kTemperatureLimit), 70);
     }
-    if (std::string(GetParam().servo).find("alarm") != std::string::npos)
+    if (std::string(GetParam().servo).find("alarm") != std::string::npos) {
         EXPECT_NE(run.err.find("note: ID 1 reports"), std::string::npos) << run.err;
+    }
     if (Noisy()) {
         // The scan finds both servos, once each, through the noise.
         run = Ctl({"scan", "--json"});
