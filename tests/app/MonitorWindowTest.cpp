@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 
 #include "../firmware/UploadSupport.h"
 #include "CAlertBanner.h"
+#include "CComposerTab.h"
 #include "CHealthWindow.h"
 #include "CMonitorModel.h"
 #include "CMonitorWindow.h"
@@ -22,6 +24,7 @@
 #include "CToolWindows.h"
 #include "CVornakDlg.h"
 #include "FileDialogAnswer.h"
+#include "ModalCatcher.h"
 #include "SimShell.h"
 
 namespace {
@@ -132,6 +135,78 @@ private slots:
         textFile.remove();
         QVERIFY(!monitor->Save(QStringLiteral("/nonexistent-dir/trace.csv"), false, &error));
         QVERIFY(!error.isEmpty());
+    }
+
+    // The composer beside the Control page's poll: the packet shown byte for byte as it is typed,
+    // one it cannot make refused with the reason, a READ sent with Return and its answer paired
+    // in the table, and an ID write asked first: No sends nothing, Yes moves the servo.
+    void ComposedPacketsGoOutAndTheirAnswersArePaired() {
+        SimShell shell({"1@1000000", "2@1000000"});
+        CMonitorWindow* monitor = OpenMonitor(shell);
+        QVERIFY(monitor);
+        shell.SearchAndShowControlPage();
+        QTest::keyClick(monitor, Qt::Key_M, Qt::AltModifier);
+        CComposerTab& composer = monitor->Composer();
+        QVERIFY(composer.isVisible());
+        auto* id = composer.findChild<QSpinBox*>();
+        auto* instruction = composer.findChild<QComboBox*>();
+        auto* parameters = composer.findChild<QLineEdit*>();
+        auto* send = composer.findChild<QPushButton*>();
+        const auto fill = [&](int servo, const char* name, const char* words) {
+            QTest::keyClick(monitor, Qt::Key_O, Qt::AltModifier);
+            id->selectAll();
+            QTest::keyClicks(id, QString::number(servo));
+            instruction->setCurrentIndex(instruction->findText(QString::fromLatin1(name)));
+            QTest::keyClick(monitor, Qt::Key_A, Qt::AltModifier);
+            parameters->selectAll();
+            QTest::keyClick(parameters, Qt::Key_Delete);
+            QTest::keyClicks(parameters, QString::fromLatin1(words));
+        };
+        struct Case {
+            int id;
+            const char* instruction;
+            const char* parameters;
+            const char* packet;  // the start of what is shown: its bytes, or why there are none
+        };
+        const Case cases[] = {
+            {1, "PING", "", "FF FF 01 02 01 FB  PING ID 1"},
+            {2, "READ", "present_position present_temperature", "FF FF 02 04 02 24 08 CB  READ ID 2: "},
+            {1, "WRITE", "goal_position=512 moving_speed=300", "FF FF 01 07 03 1E 00 02 2C 01 A7  WRITE ID 1: "},
+            {2, "WRITE", "03 05", "FF FF 02 04 03 03 05 EE  WRITE ID 2: "},
+            {1, "WRITE", "goal_position", "goal_position: a WRITE gives each register a value"},
+            {1, "READ", "goal_position 1E", "give the parameters by register names or as hexadecimal bytes"},
+        };
+        for (const Case& c : cases) {
+            fill(c.id, c.instruction, c.parameters);
+            QVERIFY2(composer.Packet().startsWith(QString::fromLatin1(c.packet)), qPrintable(composer.Packet()));
+            QCOMPARE(send->isEnabled(), QString::fromLatin1(c.packet).startsWith("FF FF"));
+        }
+
+        fill(2, "READ", "present_position present_temperature");
+        CMonitorModel& model = monitor->Model();
+        SimShell::Run(200);  // the search's rows are in
+        const QString request = QStringLiteral("READ ID 2: 8 bytes from present_position"),
+                      reply = QStringLiteral("reply ID 2 to READ: present_position");
+        const int requests = CountStarting(Decoded(model), request), replies = CountStarting(Decoded(model), reply);
+        QTest::keyClick(parameters, Qt::Key_Return);
+        QVERIFY(SimShell::RunUntil([&] { return CountStarting(Decoded(model), reply) == replies + 1; }, 3000));
+        QCOMPARE(CountStarting(Decoded(model), request), requests + 1);
+
+        fill(2, "WRITE", "id=5");
+        {
+            QuestionAnswer no(QMessageBox::No);
+            QVERIFY(!composer.Send());
+            QCOMPARE(no.Texts().size(), 1);
+        }
+        SimShell::Run(300);
+        QCOMPARE(CountStarting(Decoded(model), "WRITE ID 2"), 0);
+        QVERIFY(shell.bus->Registers(2));
+        {
+            QuestionAnswer yes(QMessageBox::Yes);
+            QVERIFY(composer.Send());
+        }
+        QVERIFY(SimShell::RunUntil([&] { return shell.bus->Registers(5).has_value(); }, 3000));
+        QVERIFY(!shell.bus->Registers(2));
     }
 
     // Paused, the table stays as it is while the poll goes on; on resume every row that came

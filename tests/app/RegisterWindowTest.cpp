@@ -20,6 +20,7 @@
 #include "CServoListCtrl.h"
 #include "CToolWindows.h"
 #include "CVornakDlg.h"
+#include "ModalCatcher.h"
 #include "RegisterTable.h"
 #include "ServoPacket.h"
 #include "SearchDriving.h"
@@ -90,26 +91,6 @@ int Count(SimShell& shell, const std::string& start) {
     for (const auto& line : shell.Sent()) n += line.rfind(start, 0) == 0;
     return n;
 }
-
-// Answers every question box that opens while it lives with the given button, and keeps the texts.
-class QuestionAnswer {
-public:
-    explicit QuestionAnswer(QMessageBox::StandardButton answer) {
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, answer] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                m_texts << box->text();
-                box->button(answer)->click();
-            }
-        });
-        m_timer.start();
-    }
-    const QStringList& Texts() const { return m_texts; }
-
-private:
-    QTimer m_timer;
-    QStringList m_texts;
-};
 
 // Answers the checklist dialog that opens while it lives: ticks only the items named (in every
 // list) and presses OK, or with no names presses Cancel.

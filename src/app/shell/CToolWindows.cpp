@@ -65,7 +65,7 @@ CToolWindows::~CToolWindows() {
 
 CMonitorWindow* CToolWindows::OpenMonitor() {
     if (!m_monitor) {
-        m_monitor = new CMonitorWindow(*m_taps, m_window);
+        m_monitor = new CMonitorWindow(*m_taps, m_cmd, m_window);
         m_monitor->setAttribute(Qt::WA_DeleteOnClose);
     }
     return Raise(m_monitor.data());

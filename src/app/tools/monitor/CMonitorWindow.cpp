@@ -23,15 +23,18 @@
 #include <algorithm>
 
 #include "CBusTaps.h"
+#include "CComposerTab.h"
 #include "CMonitorModel.h"
 #include "ControlTable.h"
 #include "RowFormat.h"
 #include "ToolWidgets.h"
 #include "ServoPacket.h"
+#include "TextPairs.h"
 
 namespace {
 
 constexpr int kAny = -1;
+constexpr CTextPair kComposeTab{"Co&mpose", "编写数据包(&M)"};
 constexpr uint8_t kInstructions[] = {ServoPacket::kPing,     ServoPacket::kRead,   ServoPacket::kWrite,
                                      ServoPacket::kRegWrite, ServoPacket::kAction, ServoPacket::kReset,
                                      ServoPacket::kBoot,     ServoPacket::kSyncWrite};
@@ -59,8 +62,11 @@ void ShowKeyInTip(QAction* action) {
 
 }  // namespace
 
-CMonitorWindow::CMonitorWindow(CBusTaps& taps, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_taps(taps), m_model(new CMonitorModel(m_monitor.Start(), this)) {
+CMonitorWindow::CMonitorWindow(CBusTaps& taps, CServoCmd& cmd, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      m_taps(taps),
+      m_model(new CMonitorModel(m_monitor.Start(), this)),
+      m_composer(new CComposerTab(cmd)) {
     setWindowTitle(QStringLiteral("Packet monitor"));
     setAccessibleName(windowTitle());
     auto* layout = new QVBoxLayout(this);
@@ -69,6 +75,7 @@ CMonitorWindow::CMonitorWindow(CBusTaps& taps, QWidget* parent)
     m_tabs = new QTabWidget;
     m_tabs->addTab(BuildPackets(), QStringLiteral("&Packets"));
     m_tabs->addTab(BuildStatistics(), QStringLiteral("S&tatistics"));
+    m_tabs->addTab(m_composer, TextPairs::Text(kComposeTab));
     layout->addWidget(m_tabs, 1);
     m_status = new QLabel;
     m_status->setObjectName(QStringLiteral("status"));

@@ -12,6 +12,8 @@
 #include "CReadout.h"
 
 class CBusTaps;
+class CComposerTab;
+class CServoCmd;
 class CMonitorModel;
 class QAction;
 class QComboBox;
@@ -23,12 +25,13 @@ class QTableView;
 class QTableWidget;
 
 // The packet monitor: every packet on the line both ways, decoded, in a table that follows the
-// newest row while it is scrolled to the end; the link statistics on a second tab. It taps the
+// newest row while it is scrolled to the end; the link statistics on a second tab; a packet
+// composer on a third (CComposerTab). It taps the
 // port from the moment it opens until it closes, across searches, rate changes and page switches.
 //
 // Keys: Ctrl+P pause or resume (what arrives meanwhile is kept and shown on resume), Ctrl+L clear,
 // Ctrl+C copy the selected rows, Ctrl+S save every row, Ctrl+Shift+S save the rows shown, Ctrl+R
-// reset the statistics, Alt+I / Alt+N / Alt+D the filters, Alt+P / Alt+T the tabs, Esc or Ctrl+W
+// reset the statistics, Alt+I / Alt+N / Alt+D the filters, Alt+P / Alt+T / Alt+M the tabs, Esc or Ctrl+W
 // close.
 //
 // UI thread. The port's reader and writer only put bytes into the monitor's ring; the monitor's
@@ -40,11 +43,12 @@ class CMonitorWindow : public QWidget {
 public:
     static constexpr int kPollMs = 100;
 
-    // Its monitor is one of the port's taps while it lives.
-    explicit CMonitorWindow(CBusTaps& taps, QWidget* parent = nullptr);
+    // Its monitor is one of the port's taps while it lives; its composer sends on cmd.
+    CMonitorWindow(CBusTaps& taps, CServoCmd& cmd, QWidget* parent = nullptr);
     ~CMonitorWindow() override;
 
     CMonitorModel& Model() { return *m_model; }
+    CComposerTab& Composer() { return *m_composer; }
     QTableView& Table() { return *m_table; }
     bool Paused() const { return m_paused; }
     // Bytes the tap's ring dropped because the window did not drain it in time.
@@ -75,6 +79,7 @@ private:
     CPacketMonitor m_monitor;
     CMonitorThread m_worker{m_monitor};
     CMonitorModel* m_model;
+    CComposerTab* m_composer;
     QTimer m_timer;
     std::vector<MonitorRow> m_polled;
     std::vector<MonitorRow> m_pending;  // while paused
