@@ -40,6 +40,22 @@ constexpr CTextPair kAfterFailure{
     "The transfer was ended (EOT): press Restart, then Upgrade again, before switching the servo off.",
     "传输已结束（EOT）：请先按“重启”，再按“升级”重新下载，然后再关闭舵机电源。"};
 
+constexpr CTextPair kRecover{"Recover", "恢复固件"};
+constexpr CTextPair kRecoverTip{
+    "For a servo whose firmware no longer starts: asks its boot loader at 9600 baud while you switch the servo off "
+    "and on again, then uploads the chosen file",
+    "用于固件无法启动的舵机：以 9600 波特率询问其引导程序，同时请关闭再打开舵机电源，然后下载所选文件"};
+constexpr CTextPair kRecoverCancel{"Cancel (%1 s)", "取消（%1 秒）"};
+constexpr CTextPair kRecoverWaiting{
+    "Switch the servo off and on again now (only that servo on the line): a download request goes out every %1 ms "
+    "at %2 baud.",
+    "请现在关闭再打开舵机电源（总线上只接这一个舵机）：每 %1 毫秒以 %2 波特率发送一次下载请求。"};
+constexpr CTextPair kRecoverCaught{"The boot loader answered after %1 s.", "引导程序在 %1 秒后应答。"};
+constexpr CTextPair kRecoverTimedOut{
+    "No boot loader answered within %1 s: was the servo switched off and on again while waiting?",
+    "%1 秒内没有引导程序应答：等待期间是否关闭并重新打开了舵机电源？"};
+constexpr CTextPair kRecoverCancelled{"Recovery cancelled.", "已取消固件恢复。"};
+
 QString FromNarrow(const std::string& narrow) {
     return QString::fromStdString(NarrowText::ToUtf8(narrow));
 }
@@ -50,6 +66,7 @@ CDDload::CDDload(QWidget* parent)
     : CPage(kTemplate, kPicture, parent),
       m_backUpFirst(new QCheckBox(QStringLiteral("Back up settings first"), this)),
       m_restoreSettings(new QPushButton(QStringLiteral("Restore settings"), this)),
+      m_recover(new QPushButton(TextPairs::Text(kRecover), this)),
       m_task(m_flags, *this, m_ui) {
     // Inside the Download frame: on the free end of the first row, and of the buttons' row.
     m_backUpFirst->setGeometry(350, 69, 227, 22);
@@ -58,6 +75,11 @@ CDDload::CDDload(QWidget* parent)
     m_restoreSettings->setToolTip(QStringLiteral("Writes the settings backed up before the upload back to the servo"));
     m_restoreSettings->setEnabled(false);
     connect(m_restoreSettings, &QPushButton::clicked, this, &CDDload::OnRestoreSettings);
+    // Left of Restart, under the rows' captions.
+    m_recover->setObjectName(QStringLiteral("recover"));
+    m_recover->setGeometry(16, 138, 82, 28);
+    m_recover->setToolTip(TextPairs::Text(kRecoverTip));
+    connect(m_recover, &QPushButton::clicked, this, &CDDload::OnRecover);
     m_logFrame.setSingleShot(true);
     connect(&m_logFrame, &QTimer::timeout, this, &CDDload::ShowLog);
     m_upgradeStep.setSingleShot(true);
@@ -78,7 +100,10 @@ CDDload::CDDload(QWidget* parent)
     RefreshBoxes();
 }
 
-CDDload::~CDDload() { m_task.Shutdown(); }
+CDDload::~CDDload() {
+    m_recovery.Cancel();
+    m_task.Shutdown();
+}
 
 void CDDload::SelectServo(uint8_t id) {
     CPage::SelectServo(id);
@@ -221,19 +246,97 @@ void CDDload::OnFactoryReset() {
 void CDDload::OnUpgrade() {
     if (!Command()) return;
     LockOut(false);
+    if (!ReadImage()) {
+        LockOut(true);
+        return;
+    }
+    m_flags.lastAck.store(0);
+    m_flags.ready.store(0);
+    m_requestsLeft = kUpgradeRequests;
+    UpgradeStep();
+}
+
+bool CDDload::ReadImage() {
     ReadBoxes();
     FirmwareFile::Image image = FirmwareFile::Read(m_path.toStdString());
     if (!image.Ok()) {
         AppendLog(NarrowText::FromUtf8(FirmwareFile::Describe(image) + "\n"));
         AppendFailureText();
+        return false;
+    }
+    m_image = std::move(image.bytes);
+    return true;
+}
+
+// Pressed again while it waits (until its end is handled here), the button cancels. The file is read before the port is touched.
+void CDDload::OnRecover() {
+    if (m_recoveryLine) {
+        m_recovery.Cancel();
+        RecoveryEnded({CFirmwareRecovery::Outcome::Result::kCancelled, {}});
+        return;
+    }
+    if (!Command() || !m_host || !ReadImage()) return;
+    if (!m_host->RecoveryPort(true)) {
+        m_image.clear();
+        return;
+    }
+    ClearLog();
+    ProgressSetUp(0);
+    LockOut(false);
+    m_recover->setEnabled(true);
+    AppendLog(NarrowText::FromUtf8(TextPairs::Text(kRecoverWaiting)
+                                       .arg(CFirmwareRecovery::kRequestPeriod.count())
+                                       .arg(BootLoader::kRate)
+                                       .toStdString() +
+                                   "\n"));
+    m_recoveryStart = std::chrono::steady_clock::now();
+    m_recoveryLine.emplace(Command()->Sibling());
+    m_recovery.Start(*m_recoveryLine);
+}
+
+void CDDload::RecoveryEnded(const CFirmwareRecovery::Outcome& outcome) {
+    using Result = CFirmwareRecovery::Outcome::Result;
+    m_recover->setText(TextPairs::Text(kRecover));
+    m_recoveryLine.reset();  // what it still had queued goes
+    QString text;
+    switch (outcome.result) {
+        case Result::kCaught:
+            text = TextPairs::Text(kRecoverCaught)
+                       .arg(std::chrono::duration<double>(std::chrono::steady_clock::now() - m_recoveryStart).count(), 0,
+                            'f', 1);
+            break;
+        case Result::kTimedOut:
+            text = TextPairs::Text(kRecoverTimedOut)
+                       .arg(std::chrono::duration_cast<std::chrono::seconds>(CFirmwareRecovery::kDefaultWait).count());
+            break;
+        case Result::kCancelled:
+            text = TextPairs::Text(kRecoverCancelled);
+            break;
+    }
+    AppendLog(NarrowText::FromUtf8("\n" + text.toStdString() + "\n"));
+    if (!outcome.Caught()) {
+        m_image.clear();
+        m_host->RecoveryPort(false);
         LockOut(true);
         return;
     }
-    m_image = std::move(image.bytes);
+    // The boot loader waits in its session: the upload goes on as after a restart.
     m_flags.lastAck.store(0);
-    m_flags.ready.store(0);
     m_requestsLeft = kUpgradeRequests;
     UpgradeStep();
+}
+
+void CDDload::RecoveryHost::Countdown(int secondsLeft) {
+    m_page.m_recoveryUi.Post([page = &m_page, secondsLeft] {
+        if (page->m_recoveryLine) page->m_recover->setText(TextPairs::Text(kRecoverCancel).arg(secondsLeft));
+    });
+}
+
+void CDDload::RecoveryHost::Finished(const CFirmwareRecovery::Outcome& outcome) {
+    m_page.m_recoveryUi.Post([page = &m_page, outcome] {
+        page->m_recovery.Cancel();  // joins the thread that has just finished
+        page->RecoveryEnded(outcome);
+    });
 }
 
 void CDDload::UpgradeStep() {
@@ -248,7 +351,8 @@ void CDDload::UpgradeStep() {
 }
 
 void CDDload::LockOut(bool enabled) {
-    for (QPushButton* button : {m_restart, m_upgrade, m_browse, m_factoryReset, m_clear}) button->setEnabled(enabled);
+    for (QPushButton* button : {m_restart, m_upgrade, m_browse, m_factoryReset, m_clear, m_recover})
+        button->setEnabled(enabled);
     m_backUpFirst->setEnabled(enabled);
     m_restoreSettings->setEnabled(enabled && m_canRestore);
     if (m_host) m_host->UploadLockOut(enabled);

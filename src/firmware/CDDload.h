@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "BootLoader.h"
+#include "CFirmwareRecovery.h"
 #include "CPage.h"
 #include "CUiInvoker.h"
 #include "CUploadTask.h"
@@ -24,6 +25,11 @@
 // only raise the ready flag and note the ACK's time for the upload task. A received byte changes
 // the log only, never a box the user may be typing in. The log shows what arrives at most once a
 // frame, appending only the new text, and keeps the last 256 KiB.
+//
+// "Recover" brings back a servo whose firmware no longer starts (CFirmwareRecovery): the port at
+// the boot loader's rate, a download request every 50 ms while the user switches the servo off
+// and on again, the button counting the seconds down as "Cancel"; once the boot loader answers,
+// the upload of the chosen file as Upgrade runs it. A time-out or Cancel puts the port back.
 //
 // With "Back up settings first" ticked, Restart first reads the servo's settings into a file of
 // the user's data folder (no restart when that fails); after an upload that succeeded, "Restore
@@ -48,7 +54,9 @@ public:
     QString ShownLog() const { return m_logBox->toPlainText(); }
     const CUploadTask::Flags& Flags() const { return m_flags; }
     // From the press of "Upgrade" (its two requests) to the end of the upload task.
-    bool Uploading() const { return m_upgradeStep.isActive() || m_task.Running(); }
+    bool Uploading() const { return m_upgradeStep.isActive() || m_task.Running() || Recovering(); }
+    // The recovery's wait for the boot loader runs (its end not yet handled).
+    bool Recovering() const { return m_recoveryLine.has_value(); }
 
 private:
     void OnBrowse();
@@ -61,6 +69,22 @@ private:
     // The restart itself, after the backup when one is asked for.
     void Restart(uint8_t id);
     void OnRestoreSettings();
+    void OnRecover();
+    // The recovery's wait has ended (caught, timed out or cancelled): the upload, or the port back.
+    void RecoveryEnded(const CFirmwareRecovery::Outcome& outcome);
+    // Reads the chosen file into m_image; false with the reason and the failure text logged.
+    bool ReadImage();
+
+    // The recovery's calls, handed to the UI thread.
+    class RecoveryHost : public CFirmwareRecovery::Host {
+    public:
+        explicit RecoveryHost(CDDload& page) : m_page(page) {}
+        void Countdown(int secondsLeft) override;
+        void Finished(const CFirmwareRecovery::Outcome& outcome) override;
+
+    private:
+        CDDload& m_page;
+    };
     // Shows what the log has received since it was last shown.
     void ShowLog();
     void AppendLog(const std::string& narrow);
@@ -87,6 +111,7 @@ private:
     // Not in the template: the settings backup around an upload.
     QCheckBox* const m_backUpFirst;
     QPushButton* const m_restoreSettings;
+    QPushButton* const m_recover;
 
     int m_attempts = kDefaultAttempts;
     QString m_path;
@@ -111,4 +136,9 @@ private:
     QString m_backupPath;
     bool m_settingsJob = false;  // the host reads or writes settings: the bytes are its answers
     bool m_canRestore = false;   // an upload succeeded since the backup
+    CUiInvoker m_recoveryUi{this};
+    RecoveryHost m_recoveryHost{*this};
+    std::optional<CUploadTask::BusLine> m_recoveryLine;  // from Recover to the end of its wait
+    std::chrono::steady_clock::time_point m_recoveryStart;
+    CFirmwareRecovery m_recovery{m_flags, m_recoveryHost, m_recoveryUi};  // last: its thread uses the above
 };

@@ -14,6 +14,14 @@ class CUiInvoker;
 // engine never reads the port: the page's byte handler notes the ACKs and raises the ready flag.
 class CUploadTask : public CXmodemUpload {
 public:
+    // An engine's line: a handle on the port (the upload's, the recovery's).
+    struct BusLine : Line {
+        explicit BusLine(CBusSender sender) : bus(std::move(sender)) {}
+        void Send(const uint8_t* bytes, int length) override { bus.SendBlock(bytes, length); }
+        size_t Waiting() const override { return bus.Waiting(); }
+        CBusSender bus;
+    };
+
     // host is called on the UI thread.
     CUploadTask(Flags& flags, Host& host, CUiInvoker& ui);
     CUploadTask(Flags& flags, Host& host, CUiInvoker& ui, Pacing pacing);
@@ -43,13 +51,6 @@ private:
     private:
         Host& m_host;
         CUiInvoker& m_ui;
-    };
-    // The engine's line: the task's handle on the port.
-    struct BusLine : Line {
-        explicit BusLine(CBusSender sender) : bus(std::move(sender)) {}
-        void Send(const uint8_t* bytes, int length) override { bus.SendBlock(bytes, length); }
-        size_t Waiting() const override { return bus.Waiting(); }
-        CBusSender bus;
     };
     // Constructed after the engine, which only keeps a reference until an upload starts.
     Forwarder m_forwarder;

@@ -16,6 +16,9 @@ public:
     // Restarts servo id into its boot loader (the port reopened at the boot loader's rate) and
     // calls finished when the restart has ended, whether it succeeded or not.
     virtual void BootLoaderRestart(uint8_t id, std::function<void()> finished) = 0;
+    // A recovery: the port reopened at the boot loader's rate (bootLoader true; false when it did
+    // not open, which the host has said), or back as it was before (bootLoader false).
+    virtual bool RecoveryPort(bool bootLoader) = 0;
     // Locks (false) or frees the window's buttons an upload must not meet: pages, port, search.
     virtual void UploadLockOut(bool enabled) = 0;
 

@@ -40,6 +40,7 @@ private slots:
         QTest::newRow("search") << Task::kSearch;
         QTest::newRow("search of all rates") << Task::kAllRatesSearch;
         QTest::newRow("firmware upload") << Task::kUpload;
+        QTest::newRow("firmware recovery") << Task::kRecovery;
         QTest::newRow("Curve page drawing") << Task::kCurveDrawing;
         QTest::newRow("swing of all servos") << Task::kSwing;
         QTest::newRow("mode demonstration") << Task::kModeDemo;

@@ -142,7 +142,7 @@ private slots:
             for (QWidget* other : templateControls)
                 QVERIFY2(!other->geometry().intersects(control->geometry()), qPrintable(other->objectName()));
         }
-        QCOMPARE(added, 2);
+        QCOMPARE(added, 3);
     }
 };
 

@@ -10,7 +10,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "BootLoader.h"
 #include "CPage.h"
+#include "CServoCmd.h"
 #include "CServoListCtrl.h"
 #include "ServoPacket.h"
 #include "SimFirmwareImage.h"
@@ -141,6 +143,48 @@ private slots:
         QCOMPARE(loader.Bar()->maximum(), int(image.size() / 128));
         QCOMPARE(loader.Bar()->value(), loader.Bar()->maximum());
         QVERIFY(!loader.Failed());
+    }
+
+    // A servo whose application does not start answers nothing at its rate. Recover, used twice:
+    // cancelled, nothing more goes out and the port is closed again as it was; then the servo
+    // switched off and on while the requests go out: its boot loader answers and the upload runs.
+    void BrokenServoRecovered() {
+        const QString sample = QStringLiteral(VORNAK_SOURCE_DIR "/firmware/samples/talvin_3.0.bin");
+        const Bytes image = ReadFile(sample);
+        Loader loader("1@1000000:broken=1");
+        CDDload* page = loader.page;
+        CServoCmd& cmd = loader.dlg.Command();
+        auto* recover = page->findChild<QPushButton*>(QStringLiteral("recover"));
+        QVERIFY(recover);
+        page->Ctl<QLineEdit>(1034)->setText(sample);
+
+        QTest::mouseClick(recover, Qt::LeftButton);
+        QVERIFY(page->Recovering());
+        QVERIFY(cmd.IsOpen());
+        QCOMPARE(cmd.BaudRate(), uint32_t(BootLoader::kRate));
+        QVERIFY(SimShell::RunUntil([&] { return recover->text().startsWith("Cancel (") && loader.Sent().requests >= 3; }, 5000));
+        QVERIFY(loader.ButtonsEnabled(false));
+        QVERIFY(recover->isEnabled());
+        QTest::mouseClick(recover, Qt::LeftButton);
+        QVERIFY(!page->Recovering());
+        QVERIFY(page->LogText().find("Recovery cancelled.") != std::string::npos);
+        QCOMPARE(recover->text(), QStringLiteral("Recover"));
+        QVERIFY(loader.ButtonsEnabled(true));
+        QVERIFY(!cmd.IsOpen());
+        loader.shell.bus->Trace().Clear();
+        Loader::Settle();
+        QCOMPARE(loader.Sent().requests, 0);
+
+        QTest::mouseClick(recover, Qt::LeftButton);
+        QVERIFY(SimShell::RunUntil([&] { return loader.Sent().requests >= 2; }, 5000));
+        QVERIFY(loader.shell.bus->PowerCycle(1));
+        QVERIFY(SimShell::RunUntil([page] { return !page->Uploading(); }, 30000));
+        QVERIFY2(page->LogText().find("The boot loader answered after") != std::string::npos, page->LogText().c_str());
+        QVERIFY2(page->LogText().find("Upload succeeded.") != std::string::npos, page->LogText().c_str());
+        Loader::Settle();
+        QCOMPARE(loader.shell.bus->KeptImage(1).value_or(Bytes{}), SentData(image));
+        QCOMPARE(loader.shell.bus->InBootLoader(1).value_or(true), false);
+        QVERIFY(loader.ButtonsEnabled(true));
     }
 
     // "Back up settings first": Restart saves the servo's settings to a file, the upload goes

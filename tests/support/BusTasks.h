@@ -19,20 +19,20 @@
 // 1 to 4 at 1000000 baud, for tests of what happens while they run.
 namespace BusTasks {
 
-enum class Task { kControlPolling, kSearch, kAllRatesSearch, kCurveDrawing, kSwing, kModeDemo, kUpload, kVersionQuery };
+enum class Task { kControlPolling, kSearch, kAllRatesSearch, kCurveDrawing, kSwing, kModeDemo, kUpload, kRecovery, kVersionQuery };
 
 inline const std::vector<std::string> kServos{"1@1000000", "2@1000000", "3@1000000", "4@1000000"};
 
 inline void Click(QWidget* button) { QTest::mouseClick(static_cast<QAbstractButton*>(button), Qt::LeftButton); }
 
-// Opens the port (the upload and the search open it themselves) and sets the task going; true
+// Opens the port (the upload, the recovery and the search open it themselves) and sets the task going; true
 // once it is under way. dir holds the upload's image.
 inline bool Begin(SimShell& shell, Task task, const QTemporaryDir& dir) {
     CVornakDlg& dlg = *shell.dlg;
     auto sentAtLeast = [&](size_t count) {
         return SimShell::RunUntil([&] { return shell.Sent().size() >= count; }, 10000);
     };
-    if (task != Task::kUpload) shell.Press(1010);
+    if (task != Task::kUpload && task != Task::kRecovery) shell.Press(1010);
     switch (task) {
         case Task::kControlPolling:
             return sentAtLeast(5);
@@ -71,6 +71,15 @@ inline bool Begin(SimShell& shell, Task task, const QTemporaryDir& dir) {
             Click(page->Ctl<QAbstractButton>(1018));
             auto* bar = page->Ctl<QProgressBar>(1036);
             return SimShell::RunUntil([&] { return bar->value() >= 2; }, 10000);
+        }
+        case Task::kRecovery: {  // waiting for a servo to be switched off and on
+            dlg.SwitchPage(CVornakDlg::kDownload);
+            CDDload* page = UploadSupport::DownloadPage(dlg);
+            const QString path = dir.filePath(QStringLiteral("image.bin"));
+            UploadSupport::WriteFile(path, UploadSupport::Pattern(64 * 128));
+            page->Ctl<QLineEdit>(1034)->setText(path);
+            Click(page->findChild<QPushButton*>(QStringLiteral("recover")));
+            return page->Recovering() && sentAtLeast(3);
         }
         case Task::kVersionQuery: {
             dlg.SwitchPage(CVornakDlg::kVersion);

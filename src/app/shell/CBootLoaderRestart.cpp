@@ -62,3 +62,20 @@ void CBootLoaderRestart::Start(uint8_t id, int rate, std::function<void()> finis
         });
     });
 }
+
+bool CBootLoaderRestart::OpenForRecovery() {
+    m_port.Supersede();
+    m_rateBeforeRecovery = m_cmd.IsOpen() ? static_cast<int>(m_cmd.BaudRate()) : 0;
+    ClosePort();
+    if (!OpenAt(kBootLoaderRate)) return false;
+    m_port.SetButton(TextPairs::kClose);
+    m_port.ShowRate(kBootLoaderRate);
+    return true;
+}
+
+void CBootLoaderRestart::EndRecovery() {
+    ClosePort();
+    if (m_rateBeforeRecovery == 0 || !OpenAt(m_rateBeforeRecovery)) return;
+    m_port.SetButton(TextPairs::kClose);
+    m_port.ShowRate(m_rateBeforeRecovery);
+}

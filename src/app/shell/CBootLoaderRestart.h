@@ -21,10 +21,17 @@ public:
 
     void Start(uint8_t id, int rate, std::function<void()> finished);
 
+    // A recovery (no restart: the servo's application does not answer): the port reopened at
+    // 9600 baud at once; false when it did not open (a message box has said why). EndRecovery
+    // puts it back as it was before: open at its rate, or closed.
+    bool OpenForRecovery();
+    void EndRecovery();
+
 private:
     void ClosePort();
     bool OpenAt(int rate);
 
     CServoCmd& m_cmd;
     CPortOwner& m_port;
+    int m_rateBeforeRecovery = 0;  // 0: the port was closed
 };

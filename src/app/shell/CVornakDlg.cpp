@@ -176,6 +176,14 @@ void CVornakDlg::RestoreSettings(const BackupFile::Backup& backup, SettingsResto
     m_firmwareSettings->Restore(backup, std::move(done));
 }
 
+bool CVornakDlg::RecoveryPort(bool bootLoader) {
+    if (!bootLoader) {
+        m_restart->EndRecovery();
+        return true;
+    }
+    return m_port->TakeOver() && m_restart->OpenForRecovery();
+}
+
 void CVornakDlg::UploadLockOut(bool enabled) {
     LockLine(!enabled);
     m_tools->SetLineFree(enabled);

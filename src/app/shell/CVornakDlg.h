@@ -46,6 +46,7 @@ public:
     // IFirmwareHost. The restart goes at the selected servo's rate when id is the selected
     // servo's, else at 1000000 baud.
     void BootLoaderRestart(uint8_t id, std::function<void()> finished = {}) override;
+    bool RecoveryPort(bool bootLoader) override;
     void UploadLockOut(bool enabled) override;
     void ReadSettings(uint8_t id, SettingsRead done) override;
     void RestoreSettings(const BackupFile::Backup& backup, SettingsRestored done) override;
