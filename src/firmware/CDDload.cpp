@@ -56,6 +56,30 @@ constexpr CTextPair kRecoverTimedOut{
     "%1 秒内没有引导程序应答：等待期间是否关闭并重新打开了舵机电源？"};
 constexpr CTextPair kRecoverCancelled{"Recovery cancelled.", "已取消固件恢复。"};
 
+constexpr CTextPair kBackUpFirst{"Back up settings first", "先备份设置"};
+constexpr CTextPair kBackUpFirstTip{"Restart reads the servo's settings into a file first", "重启前先把舵机的设置读入文件"};
+constexpr CTextPair kRestoreSettings{"Restore settings", "恢复设置"};
+constexpr CTextPair kRestoreSettingsTip{"Writes the settings backed up before the upload back to the servo",
+                                        "把下载前备份的设置写回舵机"};
+constexpr CTextPair kBackingUp{"Backing up the settings of ID %1...", "正在备份 ID %1 的设置..."};
+constexpr CTextPair kNotBackedUp{
+    "The settings were not backed up: the servo was not restarted. Untick \"Back up settings first\" to restart it "
+    "without a backup.",
+    "设置未备份：舵机未重启。取消勾选“先备份设置”即可不备份直接重启。"};
+constexpr CTextPair kNotSaved{"%1: the settings were not backed up; the servo was not restarted.",
+                              "%1：设置未备份；舵机未重启。"};
+constexpr CTextPair kBackedUpTo{"Settings backed up to %1", "设置已备份到 %1"};
+constexpr CTextPair kBackupKept{
+    "The settings backed up before the upload are in %1: \"Restore settings\" writes them back once the servo runs its "
+    "new firmware.",
+    "下载前备份的设置保存在 %1：舵机运行新固件后，按“恢复设置”即可写回。"};
+constexpr CTextPair kRestoring{"Restoring the settings of %1...", "正在恢复 %1 中的设置..."};
+constexpr CTextPair kNoChange{"The new firmware changed no setting.", "新固件没有改变任何设置。"};
+constexpr CTextPair kChanged{"The new firmware had changed: %1.", "新固件改变了：%1。"};
+constexpr CTextPair kRestored{"Settings restored: every register reads back as backed up.", "设置已恢复：所有寄存器回读与备份一致。"};
+constexpr CTextPair kNotKept{"The servo did not keep: %1.", "舵机没有保存：%1。"};
+constexpr CTextPair kNotRestored{"Settings not restored: %1", "设置未恢复：%1"};
+
 QString FromNarrow(const std::string& narrow) {
     return QString::fromStdString(NarrowText::ToUtf8(narrow));
 }
@@ -64,15 +88,15 @@ QString FromNarrow(const std::string& narrow) {
 
 CDDload::CDDload(QWidget* parent)
     : CPage(kTemplate, kPicture, parent),
-      m_backUpFirst(new QCheckBox(QStringLiteral("Back up settings first"), this)),
-      m_restoreSettings(new QPushButton(QStringLiteral("Restore settings"), this)),
+      m_backUpFirst(new QCheckBox(TextPairs::Text(kBackUpFirst), this)),
+      m_restoreSettings(new QPushButton(TextPairs::Text(kRestoreSettings), this)),
       m_recover(new QPushButton(TextPairs::Text(kRecover), this)),
       m_task(m_flags, *this, m_ui) {
     // Inside the Download frame: on the free end of the first row, and of the buttons' row.
     m_backUpFirst->setGeometry(350, 69, 227, 22);
-    m_backUpFirst->setToolTip(QStringLiteral("Restart reads the servo's settings into a file first"));
+    m_backUpFirst->setToolTip(TextPairs::Text(kBackUpFirstTip));
     m_restoreSettings->setGeometry(408, 138, 169, 28);
-    m_restoreSettings->setToolTip(QStringLiteral("Writes the settings backed up before the upload back to the servo"));
+    m_restoreSettings->setToolTip(TextPairs::Text(kRestoreSettingsTip));
     m_restoreSettings->setEnabled(false);
     connect(m_restoreSettings, &QPushButton::clicked, this, &CDDload::OnRestoreSettings);
     // Left of Restart, under the rows' captions.
@@ -126,6 +150,8 @@ void CDDload::OnServoByte(uint8_t byte) {
     }
     if (!m_logFrame.isActive()) m_logFrame.start(kLogFrameMs);
 }
+
+void CDDload::AppendLine(const QString& text) { AppendLog(NarrowText::FromUtf8(text.toStdString() + "\n")); }
 
 void CDDload::AppendLog(const std::string& narrow) {
     m_log += narrow;
@@ -193,14 +219,12 @@ void CDDload::OnRestart() {
     }
     LockOut(false);
     m_settingsJob = true;
-    AppendLog(NarrowText::FromUtf8("Backing up the settings of ID " + std::to_string(id) + "...\n"));
+    AppendLine(TextPairs::Text(kBackingUp).arg(id));
     m_host->ReadSettings(id, [this, id](std::optional<BackupFile::Backup> backup, const QString& problem) {
         m_settingsJob = false;
         LockOut(true);
         if (!backup) {
-            AppendLog(NarrowText::FromUtf8(problem.toStdString() +
-                                           "\nThe settings were not backed up: the servo was not restarted. Untick "
-                                           "\"Back up settings first\" to restart it without a backup.\n"));
+            AppendLine(problem + QLatin1Char('\n') + TextPairs::Text(kNotBackedUp));
             return;
         }
         // Lower case like the program's other folders: ~/.local/share/vornak/backups.
@@ -211,7 +235,7 @@ void CDDload::OnRestart() {
         const auto path = SafeFile::WriteNew(folder.toStdString(), stem.toStdString(), "json",
                                              BackupFile::ToJson(*backup), &why);
         if (!path) {
-            AppendLog(NarrowText::FromUtf8(why + ": the settings were not backed up; the servo was not restarted.\n"));
+            AppendLine(TextPairs::Text(kNotSaved).arg(QString::fromStdString(why)));
             return;
         }
         m_backup = std::move(backup);
@@ -224,7 +248,7 @@ void CDDload::Restart(uint8_t id) {
     auto request = [this] {
         ClearLog();
         if (m_backup)
-            AppendLog(NarrowText::FromUtf8("Settings backed up to " + m_backupPath.toStdString() + "\n"));
+            AppendLine(TextPairs::Text(kBackedUpTo).arg(m_backupPath));
         const uint8_t request = CUploadTask::kRequest;
         if (Command()) Command()->SendBlock(&request, 1);
     };
@@ -284,11 +308,7 @@ void CDDload::OnRecover() {
     ProgressSetUp(0);
     LockOut(false);
     m_recover->setEnabled(true);
-    AppendLog(NarrowText::FromUtf8(TextPairs::Text(kRecoverWaiting)
-                                       .arg(CFirmwareRecovery::kRequestPeriod.count())
-                                       .arg(BootLoader::kRate)
-                                       .toStdString() +
-                                   "\n"));
+    AppendLine(TextPairs::Text(kRecoverWaiting).arg(CFirmwareRecovery::kRequestPeriod.count()).arg(BootLoader::kRate));
     m_recoveryStart = std::chrono::steady_clock::now();
     m_recoveryLine.emplace(Command()->Sibling());
     m_recovery.Start(*m_recoveryLine);
@@ -389,9 +409,7 @@ void CDDload::Finished(const CXmodemUpload::Outcome& outcome) {
     if (outcome.Succeeded() && m_backup) {
         m_canRestore = true;
         m_restoreSettings->setEnabled(true);
-        text += QStringLiteral("\nThe settings backed up before the upload are in %1: \"Restore settings\" writes them "
-                               "back once the servo runs its new firmware.")
-                    .arg(m_backupPath);
+        text += QLatin1Char('\n') + TextPairs::Text(kBackupKept).arg(m_backupPath);
     }
     AppendLog(NarrowText::FromUtf8(("\n" + text + "\n").toStdString()));
 }
@@ -402,41 +420,42 @@ void CDDload::OnRestoreSettings() {
     if (!m_backup || !m_host) return;
     LockOut(false);
     m_settingsJob = true;
-    AppendLog(NarrowText::FromUtf8("Restoring the settings of " + m_backupPath.toStdString() + "...\n"));
+    AppendLine(TextPairs::Text(kRestoring).arg(m_backupPath));
     m_host->RestoreSettings(*m_backup, [this](const SettingsRestore::Outcome& outcome, const QString& problem) {
         using Result = SettingsRestore::Outcome::Result;
         m_settingsJob = false;
-        std::string text;
         auto list = [](const std::vector<SettingsRestore::Difference>& differences, bool servoFirst) {
-            std::string names;
+            QStringList names;
             for (const auto& d : differences)
-                names += (names.empty() ? "" : ", ") + d.name + " " +
-                         std::to_string(servoFirst ? d.servo : d.backup) + " -> " +
-                         std::to_string(servoFirst ? d.backup : d.servo);
-            return names;
+                names << QStringLiteral("%1 %2 -> %3")
+                             .arg(QString::fromStdString(d.name))
+                             .arg(servoFirst ? d.servo : d.backup)
+                             .arg(servoFirst ? d.backup : d.servo);
+            return names.join(QStringLiteral(", "));
         };
+        QString text;
         if (outcome.result == Result::Restored || outcome.result == Result::Differs)
-            text += outcome.before.empty() ? "The new firmware changed no setting.\n"
-                                           : "The new firmware had changed: " + list(outcome.before, true) + ".\n";
+            text += (outcome.before.empty() ? TextPairs::Text(kNoChange)
+                                            : TextPairs::Text(kChanged).arg(list(outcome.before, true))) +
+                    QLatin1Char('\n');
         switch (outcome.result) {
             case Result::Restored:
-                text += "Settings restored: every register reads back as backed up.\n";
+                text += TextPairs::Text(kRestored);
                 m_canRestore = false;
                 break;
             case Result::Differs:
-                text += "The servo did not keep: " + list(outcome.differences, false) + ".\n";
+                text += TextPairs::Text(kNotKept).arg(list(outcome.differences, false));
                 break;
             case Result::Failed:
-                text += "Settings not restored: " +
-                        (outcome.text.empty() ? problem.toStdString() : outcome.text) + "\n";
+                text += TextPairs::Text(kNotRestored).arg(outcome.text.empty() ? problem : QString::fromStdString(outcome.text));
                 break;
             case Result::OtherModel:
             case Result::IdInUse:
             case Result::NotCompared:
-                text += "Settings not restored: " + outcome.text + "\n";
+                text += TextPairs::Text(kNotRestored).arg(QString::fromStdString(outcome.text));
                 break;
         }
         LockOut(true);
-        AppendLog(NarrowText::FromUtf8(text));
+        AppendLine(text);
     });
 }

@@ -88,6 +88,8 @@ private:
     // Shows what the log has received since it was last shown.
     void ShowLog();
     void AppendLog(const std::string& narrow);
+    // One line of the program's own, after what the log holds.
+    void AppendLine(const QString& text);
 
     // CUploadTask::Host
     void LockOut(bool enabled) override;

@@ -32,6 +32,8 @@ std::vector<std::filesystem::path> HelpCandidates() {
         QDir::currentPath().toStdString(), ProgramFolders::Program(), ProgramFolders::Data(),
         DataFileSearch::ManualName(TextPairs::LanguageFlag()));
 }
+constexpr CTextPair kNoManual{"The user manual was not found.", "找不到用户手册。"};
+constexpr CTextPair kManualNotOpened{"No program could open the user manual:\n%1", "没有程序能打开用户手册：\n%1"};
 
 }  // namespace
 
@@ -143,12 +145,12 @@ void CDVersion::OpenHelp() {
         QStringList places;
         for (const auto& candidate : candidates) places << QString::fromStdString(candidate.string());
         qWarning("Help: no user manual found; looked for %s", qPrintable(places.join(QStringLiteral(", "))));
-        QMessageBox::warning(window(), window()->windowTitle(), QStringLiteral("The user manual was not found."));
+        QMessageBox::warning(window(), window()->windowTitle(), TextPairs::Text(kNoManual));
         return;
     }
     const QString path = QString::fromStdString(found.string());
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
         qWarning("Help: no program could open %s", qPrintable(path));
-        QMessageBox::warning(window(), window()->windowTitle(), QStringLiteral("No program could open the user manual:\n%1").arg(path));
+        QMessageBox::warning(window(), window()->windowTitle(), TextPairs::Text(kManualNotOpened).arg(path));
     }
 }

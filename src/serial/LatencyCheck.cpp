@@ -20,6 +20,7 @@ Report AfterOpen(const std::string& devicePath, LineSettings::LowLatency request
 
     using namespace SerialTexts;
     report.result = Result::kHigh;
+    report.timerPath = timer;
     report.text = devicePath + kLatencyHigh + std::to_string(report.timerMs.value_or(0)) + kLatencyCannotLower +
                   (request == LineSettings::LowLatency::kRefused ? kLowLatencyRefused : "") + kLatencyFix + timer;
     return report;

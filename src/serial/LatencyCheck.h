@@ -24,6 +24,7 @@ struct Report {
     std::optional<int> timerMs;        // as read back after the open
     LineSettings::LowLatency request;  // what became of the open's low-latency request
     std::string text;                  // for kHigh: one line for the user with the fix; else empty
+    std::string timerPath;             // for kHigh: the timer's file in sysfs
 };
 
 // devicePath as it was opened (a COM link or a by-id path is followed to its tty).

@@ -5,9 +5,11 @@
 #include <QPushButton>
 
 #include "CResourceModule.h"
+#include "TextPairs.h"
 
 namespace {
 constexpr int kLicenceLine = 20;
+constexpr CTextPair kLicence{"Free software under the GNU GPL, version 3 or later.", "自由软件，按 GNU GPL 第 3 版或更新版本授权。"};
 }  // namespace
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
@@ -21,7 +23,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     if (auto* ok = form->findChild<QPushButton*>(QStringLiteral("c1")))
         connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     // The licence, on a line of its own below the template.
-    auto* licence = new QLabel(QStringLiteral("Free software under the GNU GPL, version 3 or later."), this);
+    auto* licence = new QLabel(TextPairs::Text(kLicence), this);
     licence->setGeometry(16, form->height(), form->width() - 32, kLicenceLine);
     setFixedSize(form->width(), form->height() + kLicenceLine + 8);
 }

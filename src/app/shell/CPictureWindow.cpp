@@ -11,11 +11,14 @@
 
 #include "CAboutDlg.h"
 #include "CResourceModule.h"
+#include "TextPairs.h"
 
 namespace {
 
 constexpr int kAboutString = 101;
 constexpr int kCornerEllipse = 15;
+constexpr CTextPair kSystemMenu{"System menu", "系统菜单"};
+constexpr CTextPair kMove{"Move", "移动"};
 
 }  // namespace
 
@@ -42,8 +45,8 @@ void CPictureWindow::SysCommand(int command) {
 QMenu* CPictureWindow::SystemMenu() {
     if (m_systemMenu) return m_systemMenu;
     m_systemMenu = new QMenu(this);
-    m_systemMenu->setAccessibleName(QStringLiteral("System menu"));
-    m_systemMenu->addAction(QStringLiteral("Move"), this, [this] { SysCommand(kMoveCommand); });
+    m_systemMenu->setAccessibleName(TextPairs::Text(kSystemMenu));
+    m_systemMenu->addAction(TextPairs::Text(kMove), this, [this] { SysCommand(kMoveCommand); });
     QString about = CResourceModule::Current().LoadString(kAboutString);
     if (!about.isEmpty()) {
         m_systemMenu->addSeparator();

@@ -22,6 +22,7 @@
 #include "LatencyCheck.h"
 #include "PortListing.h"
 #include "PortBoxChoice.h"
+#include "TextPairs.h"
 
 namespace {
 
@@ -32,6 +33,22 @@ constexpr std::chrono::milliseconds kTakenPoll{2};
 // packet is on the line.
 constexpr int kRateAnswerMs = 100;
 constexpr std::chrono::milliseconds kRatePacketLimit{300};
+constexpr CTextPair kBoxDescription{"A port number (COM n) or a device path", "串口号（COM n）或设备路径"};
+constexpr CTextPair kBoxTip{"A port number (COM n) or a device path such as /dev/ttyUSB0",
+                            "串口号（COM n）或设备路径，如 /dev/ttyUSB0"};
+constexpr CTextPair kNoSuchPort{"COM%1: no such port", "COM%1：没有这个串口"};
+constexpr CTextPair kDownArrow{"Down arrow: the ports of this machine", "向下键：本机的串口"};
+constexpr CTextPair kOpenFailedAt{"Failed to open serial port at %1 baud", "无法以 %1 波特率打开串口"};
+constexpr CTextPair kLampOpen{"open", "已打开"};
+constexpr CTextPair kLampClosed{"closed", "已关闭"};
+constexpr CTextPair kDialout{" — add your user to the dialout group", " — 请把您的用户加入 dialout 组"};
+constexpr CTextPair kLatencyHigh{
+    "%1: the adapter's latency timer is %2 ms after the open, not 1 ms (every answer may come up to that much later)%3. "
+    "Fix: install Vornak's udev rule (60-vornak.rules, in the package) and plug the adapter in again, or once: echo 1 | "
+    "sudo tee %4",
+    "%1：打开后适配器的延迟定时器为 %2 毫秒，而不是 1 毫秒（每个应答都可能因此推迟这么久）%3。解决方法：安装 Vornak 的 "
+    "udev 规则（60-vornak.rules，随软件包提供）后重新插入适配器，或执行一次：echo 1 | sudo tee %4"};
+constexpr CTextPair kLowLatencyRefused{"; the driver refused the low-latency request", "；驱动拒绝了低延迟请求"};
 constexpr CTextPair kPortLost{"The serial port was lost: %1", "串口已断开：%1"};
 
 }  // namespace
@@ -46,7 +63,7 @@ CPortOwner::CPortOwner(CServoCmd& cmd, QLineEdit* box, QPushButton* button, QLab
       m_closedLamp(CResourceModule::Current().LoadIcon(kClosedLampIcon)),
       m_showBell(std::make_unique<CUiDoorbell>([this] { ShowNow(); })),
       m_lostBell(std::make_unique<CUiDoorbell>([this] { OnLost(); })) {
-    m_box->setAccessibleDescription(QStringLiteral("A port number (COM n) or a device path"));
+    m_box->setAccessibleDescription(TextPairs::Text(kBoxDescription));
     SetLamp(false);
     m_cmd.SetLostWake([bell = m_lostBell.get()] { bell->Ring(); });
     connect(m_button, &QPushButton::clicked, this, &CPortOwner::OnButton);
@@ -107,7 +124,13 @@ void CPortOwner::CheckLatency() {
     if (!m_latencyChecked.insert(device).second) return;
     const LatencyCheck::Report report = LatencyCheck::AfterOpen(device, m_cmd.LowLatency(), m_sysfsRoot);
     if (report.result != LatencyCheck::Report::Result::kHigh) return;
-    QMetaObject::invokeMethod(this, [this, text = QString::fromStdString(report.text)] {
+    const QString text = TextPairs::Text(kLatencyHigh)
+                             .arg(QString::fromStdString(device))
+                             .arg(report.timerMs.value_or(0))
+                             .arg(report.request == LineSettings::LowLatency::kRefused ? TextPairs::Text(kLowLatencyRefused)
+                                                                                      : QString())
+                             .arg(QString::fromStdString(report.timerPath));
+    QMetaObject::invokeMethod(this, [this, text] {
         m_latencyNote = text;
         emit Notice(text);
     }, Qt::QueuedConnection);
@@ -216,7 +239,7 @@ void CPortOwner::FollowServoTo(int rate) {
             if (m_sequence != sequence) return;  // a search or a restart has the port now
             if (Reopen(rate)) return;
             SetButton(TextPairs::kOpen);
-            ShowOpenFailure(QStringLiteral("Failed to open serial port at %1 baud").arg(rate));
+            ShowOpenFailure(TextPairs::Text(kOpenFailedAt).arg(rate));
         });
     });
 }
@@ -275,7 +298,7 @@ void CPortOwner::OnButton() {
 
 void CPortOwner::SetLamp(bool open) {
     m_lamp->setPixmap(open ? m_openLamp : m_closedLamp);
-    m_lamp->setAccessibleDescription(open ? QStringLiteral("open") : QStringLiteral("closed"));
+    m_lamp->setAccessibleDescription(TextPairs::Text(open ? kLampOpen : kLampClosed));
 }
 
 void CPortOwner::SetButton(const CTextPair& text) { m_button->setText(TextPairs::Text(text)); }
@@ -284,20 +307,20 @@ QString CPortOwner::Tip() const {
     const auto choice = PortBoxChoice::FromText(m_box->text());
     QString tip;
     if (!choice || !choice->path.isEmpty()) {
-        tip = QStringLiteral("A port number (COM n) or a device path such as /dev/ttyUSB0");
+        tip = TextPairs::Text(kBoxTip);
     } else {
         const int number = choice->number;
         std::string path = m_cmd.PortMap().Resolve(number);
-        tip = path.empty() ? QStringLiteral("COM%1: no such port").arg(number)
+        tip = path.empty() ? TextPairs::Text(kNoSuchPort).arg(number)
                            : QStringLiteral("COM%1 = %2").arg(number).arg(QString::fromStdString(path));
     }
-    tip += QStringLiteral("\nDown arrow: the ports of this machine");
+    tip += QLatin1Char('\n') + TextPairs::Text(kDownArrow);
     return m_latencyNote.isEmpty() ? tip : tip + QLatin1Char('\n') + m_latencyNote;
 }
 
 QString CPortOwner::FailureReason() const {
     QString reason = QString::fromStdString(m_cmd.LastError());
-    if (m_cmd.LastErrno() == EACCES) reason += QStringLiteral(" — add your user to the dialout group");
+    if (m_cmd.LastErrno() == EACCES) reason += TextPairs::Text(kDialout);
     return reason;
 }
 

@@ -7,6 +7,16 @@
 #include "QuickScan.h"
 #include "ServoPacket.h"
 #include "ServoReplies.h"
+#include "TextPairs.h"
+
+namespace {
+
+constexpr CTextPair kOpenFailed{"Failed to open the port at %1 baud: %2", "无法以 %1 波特率打开串口：%2"};
+constexpr CTextPair kQuickScanAt{"Quick scan at %1 baud", "快速扫描 %1 波特率"};
+constexpr CTextPair kDuplicate{"ID %1 at %2 baud: duplicate ID (answers collide)", "ID %1（%2 波特率）：ID 重复（应答互相冲突）"};
+constexpr CTextPair kNoBroadcastAnswer{"No answer to a broadcast ping at %1 baud", "%1 波特率下广播 PING 无应答"};
+
+}  // namespace
 
 CServoSearch::CServoSearch(CServoCmd& cmd, CPortOwner& port, Host& host, CUiInvoker& ui)
     : m_cmd(cmd), m_port(port), m_host(host), m_ui(ui), m_sender(&cmd), m_worker(ui) {
@@ -92,7 +102,7 @@ bool CServoSearch::Reopen(int rate) {
     if (Cancelled()) return false;
     if (!m_port.Open(rate)) {
         const QString reason = QString::fromStdString(m_cmd.LastError());
-        Progress(QStringLiteral("Failed to open the port at %1 baud: %2").arg(rate).arg(reason));
+        Progress(TextPairs::Text(kOpenFailed).arg(rate).arg(reason));
         Ui([this] { m_host.SetPortButton(TextPairs::kOpen); });
         return false;
     }
@@ -139,16 +149,16 @@ bool CServoSearch::QuickScanEveryRate() {
     for (int rate : kRates) {
         if (Stopped() || Cancelled()) break;
         m_currentBaud.store(rate);
-        Progress(QStringLiteral("Quick scan at %1 baud").arg(rate));
+        Progress(TextPairs::Text(kQuickScanAt).arg(rate));
         Ui([this, rate] { m_host.SetBaudBoxText(rate); });
         if (!Reopen(rate)) return false;
         const bool listened = QuickScan::ScanRate(line, static_cast<uint32_t>(rate), {}, [&](const QuickScan::Found& servo) {
             Ui([this, &servo] { m_host.ServoFound(servo.id, static_cast<int>(servo.rate)); });
             if (servo.duplicate)
-                Progress(QStringLiteral("ID %1 at %2 baud: duplicate ID (answers collide)").arg(servo.id).arg(rate));
+                Progress(TextPairs::Text(kDuplicate).arg(servo.id).arg(rate));
         });
         if (!listened && !Stopped() && !Cancelled())
-            Progress(QStringLiteral("No answer to a broadcast ping at %1 baud").arg(rate));
+            Progress(TextPairs::Text(kNoBroadcastAnswer).arg(rate));
     }
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include "RowFormat.h"
 #include "ServoPacket.h"
+#include "TextPairs.h"
 
 CMonitorModel::CMonitorModel(std::chrono::steady_clock::time_point start, QObject* parent)
     : QAbstractTableModel(parent), m_start(start) {}
@@ -113,6 +114,7 @@ QVariant CMonitorModel::data(const QModelIndex& index, int role) const {
 
 QVariant CMonitorModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    static const char* const kTitles[kColumns] = {"Time (ms)", "Dir", "Baud", "Bytes", "Decoded"};
-    return section >= 0 && section < kColumns ? QString::fromLatin1(kTitles[section]) : QVariant();
+    static constexpr CTextPair kTitles[kColumns] = {
+        {"Time (ms)", "时间（毫秒）"}, {"Dir", "方向"}, {"Baud", "波特率"}, {"Bytes", "字节"}, {"Decoded", "解析"}};
+    return section >= 0 && section < kColumns ? TextPairs::Text(kTitles[section]) : QVariant();
 }

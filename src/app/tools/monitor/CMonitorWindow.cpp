@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <tuple>
 
 #include "CBusTaps.h"
 #include "CComposerTab.h"
@@ -33,8 +34,53 @@
 
 namespace {
 
-constexpr int kAny = -1;
+using TextPairs::Text;
+
+constexpr int kAnyValue = -1;
+constexpr CTextPair kTitle{"Packet monitor", "数据包监视器"};
+constexpr CTextPair kPacketsTab{"&Packets", "数据包(&P)"};
+constexpr CTextPair kStatisticsTab{"S&tatistics", "统计(&T)"};
 constexpr CTextPair kComposeTab{"Co&mpose", "编写数据包(&M)"};
+constexpr CTextPair kStatusName{"Monitor status", "监视器状态"};
+constexpr CTextPair kPause{"Pause", "暂停"};
+constexpr CTextPair kResume{"Resume", "继续"};
+constexpr CTextPair kClear{"Clear", "清空"};
+constexpr CTextPair kCopy{"Copy", "复制"};
+constexpr CTextPair kSaveAll{"Save all…", "全部保存…"};
+constexpr CTextPair kSaveShown{"Save shown rows…", "保存显示的行…"};
+constexpr CTextPair kAny{"Any", "全部"};
+constexpr CTextPair kOut{"out (written)", "发出（写）"};
+constexpr CTextPair kIn{"in (read)", "收到（读）"};
+constexpr CTextPair kIdFilter{"&ID:", "ID(&I)："};
+constexpr CTextPair kInstructionFilter{"I&nstruction:", "指令(&N)："};
+constexpr CTextPair kDirectionFilter{"&Direction:", "方向(&D)："};
+constexpr CTextPair kFilterById{"Filter by ID", "按 ID 筛选"};
+constexpr CTextPair kFilterByInstruction{"Filter by instruction", "按指令筛选"};
+constexpr CTextPair kFilterByDirection{"Filter by direction", "按方向筛选"};
+constexpr CTextPair kPackets{"Packets", "数据包"};
+constexpr CTextPair kPerId{"Statistics per ID", "按 ID 统计"};
+constexpr CTextPair kPerRate{"Statistics per rate", "按波特率统计"};
+constexpr CTextPair kId{"ID", "ID"};
+constexpr CTextPair kRequests{"Requests", "请求"};
+constexpr CTextPair kReplies{"Replies", "应答"};
+constexpr CTextPair kTimeouts{"Time-outs", "超时"};
+constexpr CTextPair kChecksumErrors{"Checksum errors", "校验和错误"};
+constexpr CTextPair kErrorBits{"Error bits seen", "出现过的错误位"};
+constexpr CTextPair kBaud{"Baud", "波特率"};
+constexpr CTextPair kBytesOut{"Bytes out", "发出字节"};
+constexpr CTextPair kBytesIn{"Bytes in", "收到字节"};
+constexpr CTextPair kNoise{"Bytes in no packet", "不成包的字节"};
+constexpr CTextPair kBadBlocks{"Bad XMODEM blocks", "损坏的 XMODEM 块"};
+constexpr CTextPair kResetStatistics{"Reset statistics", "重置统计"};
+constexpr CTextPair kSaveShownTitle{"Save the rows shown", "保存显示的行"};
+constexpr CTextPair kSaveAllTitle{"Save every row", "保存所有行"};
+constexpr CTextPair kTextFiles{"Text (*.txt)", "文本 (*.txt)"};
+constexpr CTextPair kNotSaved{"Could not save %1: %2", "无法保存 %1：%2"};
+constexpr CTextPair kBroadcast{"254 (broadcast)", "254（广播）"};
+constexpr CTextPair kRows{"%1 rows, %2 shown", "共 %1 行，显示 %2 行"};
+constexpr CTextPair kPausedRows{"; paused, %1 rows waiting", "；已暂停，%1 行待显示"};
+constexpr CTextPair kDropped{"; %1 oldest rows dropped", "；已丢弃最早的 %1 行"};
+constexpr CTextPair kLost{"; %1 bytes lost by the tap", "；监听丢失 %1 字节"};
 constexpr uint8_t kInstructions[] = {ServoPacket::kPing,     ServoPacket::kRead,   ServoPacket::kWrite,
                                      ServoPacket::kRegWrite, ServoPacket::kAction, ServoPacket::kReset,
                                      ServoPacket::kBoot,     ServoPacket::kSyncWrite};
@@ -67,19 +113,19 @@ CMonitorWindow::CMonitorWindow(CBusTaps& taps, CServoCmd& cmd, QWidget* parent)
       m_taps(taps),
       m_model(new CMonitorModel(m_monitor.Start(), this)),
       m_composer(new CComposerTab(cmd)) {
-    setWindowTitle(QStringLiteral("Packet monitor"));
+    setWindowTitle(Text(kTitle));
     setAccessibleName(windowTitle());
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(BuildBar());
 
     m_tabs = new QTabWidget;
-    m_tabs->addTab(BuildPackets(), QStringLiteral("&Packets"));
-    m_tabs->addTab(BuildStatistics(), QStringLiteral("S&tatistics"));
-    m_tabs->addTab(m_composer, TextPairs::Text(kComposeTab));
+    m_tabs->addTab(BuildPackets(), Text(kPacketsTab));
+    m_tabs->addTab(BuildStatistics(), Text(kStatisticsTab));
+    m_tabs->addTab(m_composer, Text(kComposeTab));
     layout->addWidget(m_tabs, 1);
     m_status = new QLabel;
     m_status->setObjectName(QStringLiteral("status"));
-    m_status->setAccessibleName(QStringLiteral("Monitor status"));
+    m_status->setAccessibleName(Text(kStatusName));
     m_statusShown.emplace(m_status);
     m_status->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     layout->addWidget(m_status);
@@ -106,13 +152,13 @@ void CMonitorWindow::keyPressEvent(QKeyEvent* event) {
 QHBoxLayout* CMonitorWindow::BuildBar() {
     auto* bar = new QHBoxLayout;
 
-    m_pause = AddAction(QStringLiteral("Pause"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { SetPaused(!m_paused); });
+    m_pause = AddAction(Text(kPause), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { SetPaused(!m_paused); });
     QAction* const buttons[] = {
         m_pause,
-        AddAction(QStringLiteral("Clear"), QKeySequence(Qt::CTRL | Qt::Key_L), [this] { Clear(); }),
-        AddAction(QStringLiteral("Copy"), QKeySequence::Copy, [this] { CopySelection(); }),
-        AddAction(QStringLiteral("Save all…"), QKeySequence::Save, [this] { SaveAs(false); }),
-        AddAction(QStringLiteral("Save shown rows…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+        AddAction(Text(kClear), QKeySequence(Qt::CTRL | Qt::Key_L), [this] { Clear(); }),
+        AddAction(Text(kCopy), QKeySequence::Copy, [this] { CopySelection(); }),
+        AddAction(Text(kSaveAll), QKeySequence::Save, [this] { SaveAs(false); }),
+        AddAction(Text(kSaveShown), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
                   [this] { SaveAs(true); }),
     };
     for (QAction* action : buttons) {
@@ -123,24 +169,25 @@ QHBoxLayout* CMonitorWindow::BuildBar() {
     bar->addStretch();
 
     m_idFilter = new QSpinBox;
-    m_idFilter->setRange(kAny, ServoPacket::kBroadcastId);
-    m_idFilter->setSpecialValueText(QStringLiteral("Any"));
-    m_idFilter->setValue(kAny);
+    m_idFilter->setRange(kAnyValue, ServoPacket::kBroadcastId);
+    m_idFilter->setSpecialValueText(Text(kAny));
+    m_idFilter->setValue(kAnyValue);
     m_instructionFilter = new QComboBox;
-    m_instructionFilter->addItem(QStringLiteral("Any"), kAny);
+    m_instructionFilter->addItem(Text(kAny), kAnyValue);
     for (uint8_t code : kInstructions)
         m_instructionFilter->addItem(QString::fromLatin1(ServoPacket::InstructionName(code)), code);
     m_directionFilter = new QComboBox;
-    m_directionFilter->addItem(QStringLiteral("Any"), kAny);
-    m_directionFilter->addItem(QStringLiteral("out (written)"), static_cast<int>(IBusTap::Direction::kWritten));
-    m_directionFilter->addItem(QStringLiteral("in (read)"), static_cast<int>(IBusTap::Direction::kRead));
-    const std::pair<QString, QWidget*> filters[] = {{QStringLiteral("&ID:"), m_idFilter},
-                                                    {QStringLiteral("I&nstruction:"), m_instructionFilter},
-                                                    {QStringLiteral("&Direction:"), m_directionFilter}};
-    for (const auto& [text, box] : filters) {
-        auto* label = new QLabel(text);
+    m_directionFilter->addItem(Text(kAny), kAnyValue);
+    m_directionFilter->addItem(Text(kOut), static_cast<int>(IBusTap::Direction::kWritten));
+    m_directionFilter->addItem(Text(kIn), static_cast<int>(IBusTap::Direction::kRead));
+    const std::tuple<CTextPair, CTextPair, QWidget*> filters[] = {
+        {kIdFilter, kFilterById, m_idFilter},
+        {kInstructionFilter, kFilterByInstruction, m_instructionFilter},
+        {kDirectionFilter, kFilterByDirection, m_directionFilter}};
+    for (const auto& [text, name, box] : filters) {
+        auto* label = new QLabel(Text(text));
         label->setBuddy(box);
-        box->setAccessibleName(QStringLiteral("Filter by ") + QString(text).remove('&').remove(':').toLower());
+        box->setAccessibleName(Text(name));
         bar->addWidget(label);
         bar->addWidget(box);
     }
@@ -163,7 +210,7 @@ QWidget* CMonitorWindow::BuildPackets() {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     m_table = new QTableView;
-    m_table->setAccessibleName(QStringLiteral("Packets"));
+    m_table->setAccessibleName(Text(kPackets));
     m_table->setModel(m_model);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -182,18 +229,18 @@ QWidget* CMonitorWindow::BuildPackets() {
 QWidget* CMonitorWindow::BuildStatistics() {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
-    m_idStatistics = ToolWidgets::ReportTable(QStringLiteral("Statistics per ID"),
-                                     {QStringLiteral("ID"), QStringLiteral("Requests"), QStringLiteral("Replies"),
-                                      QStringLiteral("Time-outs"), QStringLiteral("Checksum errors"),
-                                      QStringLiteral("Error bits seen")});
-    m_rateStatistics = ToolWidgets::ReportTable(QStringLiteral("Statistics per rate"),
-                                       {QStringLiteral("Baud"), QStringLiteral("Bytes out"), QStringLiteral("Bytes in"),
-                                        QStringLiteral("Bytes in no packet"), QStringLiteral("Bad XMODEM blocks")});
+    m_idStatistics = ToolWidgets::ReportTable(Text(kPerId),
+                                     {Text(kId), Text(kRequests), Text(kReplies),
+                                      Text(kTimeouts), Text(kChecksumErrors),
+                                      Text(kErrorBits)});
+    m_rateStatistics = ToolWidgets::ReportTable(Text(kPerRate),
+                                       {Text(kBaud), Text(kBytesOut), Text(kBytesIn),
+                                        Text(kNoise), Text(kBadBlocks)});
     layout->addWidget(m_idStatistics, 2);
     layout->addWidget(m_rateStatistics, 1);
     auto* reset = new QToolButton;
     reset->setDefaultAction(
-        AddAction(QStringLiteral("Reset statistics"), QKeySequence(Qt::CTRL | Qt::Key_R), [this] { ResetStatistics(); }));
+        AddAction(Text(kResetStatistics), QKeySequence(Qt::CTRL | Qt::Key_R), [this] { ResetStatistics(); }));
     layout->addWidget(reset, 0, Qt::AlignLeft);
     return page;
 }
@@ -222,7 +269,7 @@ void CMonitorWindow::Poll() {
 
 void CMonitorWindow::SetPaused(bool paused) {
     m_paused = paused;
-    m_pause->setText(paused ? QStringLiteral("Resume") : QStringLiteral("Pause"));
+    m_pause->setText(Text(paused ? kResume : kPause));
     ShowKeyInTip(m_pause);
     if (!paused) {
         m_model->Append(m_pending);
@@ -233,9 +280,9 @@ void CMonitorWindow::SetPaused(bool paused) {
 
 void CMonitorWindow::ApplyFilter() {
     RowFilter filter;
-    if (m_idFilter->value() != kAny) filter.id = static_cast<uint8_t>(m_idFilter->value());
-    if (const int code = m_instructionFilter->currentData().toInt(); code != kAny) filter.instruction = static_cast<uint8_t>(code);
-    if (const int way = m_directionFilter->currentData().toInt(); way != kAny)
+    if (m_idFilter->value() != kAnyValue) filter.id = static_cast<uint8_t>(m_idFilter->value());
+    if (const int code = m_instructionFilter->currentData().toInt(); code != kAnyValue) filter.instruction = static_cast<uint8_t>(code);
+    if (const int way = m_directionFilter->currentData().toInt(); way != kAnyValue)
         filter.direction = static_cast<IBusTap::Direction>(way);
     m_model->SetFilter(filter);
     m_table->scrollToBottom();
@@ -276,15 +323,15 @@ bool CMonitorWindow::Save(const QString& path, bool shownOnly, QString* error) c
 }
 
 void CMonitorWindow::SaveAs(bool shownOnly) {
-    QFileDialog dialog(this, shownOnly ? QStringLiteral("Save the rows shown") : QStringLiteral("Save every row"));
+    QFileDialog dialog(this, Text(shownOnly ? kSaveShownTitle : kSaveAllTitle));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters({QStringLiteral("CSV (*.csv)"), QStringLiteral("Text (*.txt)")});
+    dialog.setNameFilters({QStringLiteral("CSV (*.csv)"), Text(kTextFiles)});
     dialog.setDefaultSuffix(QStringLiteral("csv"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString path = dialog.selectedFiles().first();
     QString error;
     if (!Save(path, shownOnly, &error))
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("Could not save %1: %2").arg(path, error));
+        QMessageBox::warning(this, windowTitle(), Text(kNotSaved).arg(path, error));
 }
 
 void CMonitorWindow::ResetStatistics() {
@@ -297,7 +344,7 @@ void CMonitorWindow::RefreshStatistics() {
     m_idStatistics->setRowCount(static_cast<int>(statistics.Ids().size()));
     int row = 0;
     for (const auto& [id, counts] : statistics.Ids()) {
-        const QString name = id == ServoPacket::kBroadcastId ? QStringLiteral("254 (broadcast)") : QString::number(id);
+        const QString name = id == ServoPacket::kBroadcastId ? Text(kBroadcast) : QString::number(id);
         Fill(m_idStatistics, row++,
              {name, Number(counts.requests), Number(counts.replies), Number(counts.timeouts),
               Number(counts.checksumErrors), QString::fromStdString(ControlTable::ErrorNames(counts.ErrorsSeen()))});
@@ -311,10 +358,10 @@ void CMonitorWindow::RefreshStatistics() {
 }
 
 void CMonitorWindow::UpdateStatus() {
-    QString text = QStringLiteral("%1 rows, %2 shown").arg(Number(m_model->Held()), Number(static_cast<uint64_t>(m_model->rowCount())));
-    if (m_paused) text += QStringLiteral("; paused, %1 rows waiting").arg(Number(m_pending.size()));
+    QString text = Text(kRows).arg(Number(m_model->Held()), Number(static_cast<uint64_t>(m_model->rowCount())));
+    if (m_paused) text += Text(kPausedRows).arg(Number(m_pending.size()));
     const uint64_t oldest = m_model->Dropped() + m_pendingDropped + m_worker.Dropped();
-    if (oldest > 0) text += QStringLiteral("; %1 oldest rows dropped").arg(Number(oldest));
-    text += QStringLiteral("; %1 bytes lost by the tap").arg(Number(LostBytes()));
+    if (oldest > 0) text += Text(kDropped).arg(Number(oldest));
+    text += Text(kLost).arg(Number(LostBytes()));
     if (m_status->text() != text) m_statusShown->Show(text);
 }

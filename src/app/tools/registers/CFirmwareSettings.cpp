@@ -7,6 +7,11 @@
 #include "CRegisterWork.h"
 #include "ControlTable.h"
 #include "IPortOwner.h"
+#include "TextPairs.h"
+
+namespace {
+constexpr CTextPair kNotOpened{"The port did not open at %1 baud", "串口未能以 %1 波特率打开"};
+}  // namespace
 
 CFirmwareSettings::CFirmwareSettings(CServoCmd& cmd, IPortOwner& port, QObject* context)
     : m_cmd(cmd), m_port(port), m_context(context) {}
@@ -24,7 +29,7 @@ CRegisterWork& CFirmwareSettings::Work() {
 
 void CFirmwareSettings::Read(uint8_t id, int rate, IFirmwareHost::SettingsRead done) {
     if (!m_port.OpenAt(rate)) {
-        done(std::nullopt, QStringLiteral("The port did not open at %1 baud").arg(rate));
+        done(std::nullopt, TextPairs::Text(kNotOpened).arg(rate));
         return;
     }
     CRegisterWork& work = Work();

@@ -14,12 +14,53 @@
 #include "CRegisterWriter.h"
 #include "IServoList.h"
 #include "RegisterTable.h"
+#include "TextPairs.h"
 
 namespace {
 
 using RegisterTable::Register;
 
-QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString Name(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+constexpr CTextPair kTitle{"Register table", "寄存器表"};
+constexpr CTextPair kRegistersName{"Registers", "寄存器"};
+constexpr CTextPair kHeaders[] = {{"Address", "地址"}, {"Name", "名称"},  {"Size", "字节数"},  {"Memory", "存储区"},
+                                  {"Access", "读写"},  {"Raw", "原始值"}, {"Decoded", "含义"}, {"Range", "范围"}};
+constexpr CTextPair kReadWrite{"read-write", "可读写"};
+constexpr CTextPair kReadOnly{"read-only", "只读"};
+constexpr CTextPair kReadAll{"&Read all", "全部读取(&R)"};
+constexpr CTextPair kReadAllTip{"Reads every register (F5)", "读取所有寄存器（F5）"};
+constexpr CTextPair kLive{"&Live refresh (10 Hz)", "实时刷新（10 Hz）(&L)"};
+constexpr CTextPair kLiveTip{"Reads every register ten times a second while this window is shown (Ctrl+L)",
+                             "窗口显示时每秒读取所有寄存器十次（Ctrl+L）"};
+constexpr CTextPair kBackUp{"&Back up...", "备份(&B)..."};
+constexpr CTextPair kBackUpTitle{"Back up settings", "备份设置"};
+constexpr CTextPair kBackUpTip{"Saves the servo's settings to a file (Ctrl+B)", "把舵机的设置保存到文件（Ctrl+B）"};
+constexpr CTextPair kRestore{"Res&tore...", "恢复(&T)..."};
+constexpr CTextPair kRestoreTitle{"Restore settings", "恢复设置"};
+constexpr CTextPair kRestoreTip{"Writes settings from a file back to the servo (Ctrl+R)", "把文件中的设置写回舵机（Ctrl+R）"};
+constexpr CTextPair kApply{"&Apply to servos...", "应用到多个舵机(&A)..."};
+constexpr CTextPair kApplyTip{"Writes chosen registers of a file to several servos of the list (Ctrl+E)",
+                              "把文件中选定的寄存器写入列表中的多个舵机（Ctrl+E）"};
+constexpr CTextPair kStatus{"Status", "状态"};
+constexpr CTextPair kOtherServo{"another servo was selected", "选择了另一个舵机"};
+constexpr CTextPair kLineNeeded{"the line was needed for a search or an upload", "查找或下载需要使用总线"};
+constexpr CTextPair kStopped{"Stopped before the writes ended (%1): read the servo again to see what it holds.",
+                             "写入未完成即已停止（%1）：请重新读取舵机，查看它现在的值。"};
+constexpr CTextPair kServoId{"Servo ID %1", "舵机 ID %1"};
+constexpr CTextPair kNoServo{"No servo selected", "未选择舵机"};
+constexpr CTextPair kNothingSent{"; nothing sent", "；未发送任何数据"};
+constexpr CTextPair kBusy{"%1: not written, the window is still busy", "%1：未写入，窗口仍在忙"};
+constexpr CTextPair kWriting{"Writing %1 = %2...", "正在写入 %1 = %2..."};
+constexpr CTextPair kReadBackFailed{"%1 = %2 written; reading it back failed", "%1 = %2 已写入；回读失败"};
+constexpr CTextPair kKept{"%1 = %2 written; the servo kept it", "%1 = %2 已写入；舵机已保存"};
+constexpr CTextPair kHolds{"%1 = %2 written, but the servo holds %3", "%1 = %2 已写入，但舵机的值为 %3"};
+
+QStringList Texts(std::span<const CTextPair> pairs) {
+    QStringList texts;
+    for (const CTextPair& pair : pairs) texts << TextPairs::Text(pair);
+    return texts;
+}
 
 int RowOf(const Register& reg) { return static_cast<int>(&reg - RegisterTable::kRegisters.data()); }
 
@@ -27,7 +68,7 @@ int RowOf(const Register& reg) { return static_cast<int>(&reg - RegisterTable::k
 
 CRegisterWindow::CRegisterWindow(CServoCmd& cmd, IServoList& list, IPortOwner& port, QWidget* parent)
     : QWidget(parent, Qt::Window), m_work(cmd, port, this), m_list(list), m_applyToServos(m_work, *this, list) {
-    setWindowTitle(QStringLiteral("Register table"));
+    setWindowTitle(TextPairs::Text(kTitle));
     Build();
     m_work.problem = [this](const QString& text) { SetStatus(text); };
     m_refresh.setInterval(kRefreshMs);
@@ -43,8 +84,8 @@ CRegisterWindow::~CRegisterWindow() { m_work.Stop(); }
 void CRegisterWindow::Build() {
     m_servo = new QLabel(this);
     m_table = new QTableWidget(static_cast<int>(RegisterTable::kRegisters.size()), kColumns, this);
-    m_table->setAccessibleName(QStringLiteral("Registers"));
-    m_table->setHorizontalHeaderLabels({"Address", "Name", "Size", "Memory", "Access", "Raw", "Decoded", "Range"});
+    m_table->setAccessibleName(TextPairs::Text(kRegistersName));
+    m_table->setHorizontalHeaderLabels(Texts(kHeaders));
     m_table->verticalHeader()->hide();
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_filling = true;
@@ -52,10 +93,10 @@ void CRegisterWindow::Build() {
         const int row = RowOf(reg);
         const bool writable = reg.access == RegisterTable::Access::ReadWrite;
         const QStringList texts{QString::number(reg.address),
-                                Text(reg.name),
+                                Name(reg.name),
                                 QString::number(reg.size),
                                 reg.memory == RegisterTable::Memory::Eeprom ? "EEPROM" : "RAM",
-                                writable ? "read-write" : "read-only",
+                                TextPairs::Text(writable ? kReadWrite : kReadOnly),
                                 QString(),
                                 QString(),
                                 QStringLiteral("%1..%2").arg(reg.min).arg(reg.max)};
@@ -75,26 +116,26 @@ void CRegisterWindow::Build() {
     m_table->setCurrentCell(0, kRaw);
     connect(m_table, &QTableWidget::itemChanged, this, &CRegisterWindow::OnItemChanged);
 
-    m_readAll = new QPushButton(QStringLiteral("&Read all"), this);
-    m_readAll->setToolTip(QStringLiteral("Reads every register (F5)"));
+    m_readAll = new QPushButton(TextPairs::Text(kReadAll), this);
+    m_readAll->setToolTip(TextPairs::Text(kReadAllTip));
     connect(m_readAll, &QPushButton::clicked, this, &CRegisterWindow::ReadAll);
-    m_live = new QCheckBox(QStringLiteral("&Live refresh (10 Hz)"), this);
+    m_live = new QCheckBox(TextPairs::Text(kLive), this);
     connect(m_live, &QCheckBox::toggled, this, &CRegisterWindow::SetLive);
-    m_backUp = new QPushButton(QStringLiteral("&Back up..."), this);
+    m_backUp = new QPushButton(TextPairs::Text(kBackUp), this);
     connect(m_backUp, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Back up settings"),
+        const QString path = QFileDialog::getSaveFileName(this, TextPairs::Text(kBackUpTitle),
                                                           QStringLiteral("servo%1.json").arg(m_id.value_or(0)),
                                                           QStringLiteral("Settings (*.json)"));
         if (!path.isEmpty()) BackUp(path);
     });
-    m_apply = new QPushButton(QStringLiteral("&Apply to servos..."), this);
-    m_apply->setToolTip(QStringLiteral("Writes chosen registers of a file to several servos of the list (Ctrl+E)"));
+    m_apply = new QPushButton(TextPairs::Text(kApply), this);
+    m_apply->setToolTip(TextPairs::Text(kApplyTip));
     connect(m_apply, &QPushButton::clicked, this, [this] {
         if (m_lineFree && m_work.Free()) m_applyToServos.Choose();
     });
-    m_restore = new QPushButton(QStringLiteral("Res&tore..."), this);
+    m_restore = new QPushButton(TextPairs::Text(kRestore), this);
     connect(m_restore, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Restore settings"), QString(),
+        const QString path = QFileDialog::getOpenFileName(this, TextPairs::Text(kRestoreTitle), QString(),
                                                           QStringLiteral("Settings (*.json)"));
         if (!path.isEmpty()) Restore(path);
     });
@@ -112,12 +153,12 @@ void CRegisterWindow::Build() {
     key(QKeySequence(Qt::CTRL | Qt::Key_E), [this] { m_apply->click(); });
     key(QKeySequence(Qt::Key_Escape), [this] { close(); });
     key(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); });
-    m_live->setToolTip(QStringLiteral("Reads every register ten times a second while this window is shown (Ctrl+L)"));
-    m_backUp->setToolTip(QStringLiteral("Saves the servo's settings to a file (Ctrl+B)"));
-    m_restore->setToolTip(QStringLiteral("Writes settings from a file back to the servo (Ctrl+R)"));
+    m_live->setToolTip(TextPairs::Text(kLiveTip));
+    m_backUp->setToolTip(TextPairs::Text(kBackUpTip));
+    m_restore->setToolTip(TextPairs::Text(kRestoreTip));
 
     m_status = new QLabel(this);
-    m_status->setAccessibleName(QStringLiteral("Status"));
+    m_status->setAccessibleName(TextPairs::Text(kStatus));
     m_status->setWordWrap(true);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_report = new QTableWidget(this);
@@ -149,7 +190,7 @@ void CRegisterWindow::SetServo(std::optional<uint8_t> id) {
     m_bytes.reset();
     ShowTable({});
     const bool cut = m_work.Writing();
-    StopWork(QStringLiteral("another servo was selected"));
+    StopWork(TextPairs::Text(kOtherServo));
     if (!cut) {
         HideReport();
         SetStatus(QString());
@@ -159,21 +200,20 @@ void CRegisterWindow::SetServo(std::optional<uint8_t> id) {
 }
 
 void CRegisterWindow::SetLineFree(bool free) {
-    if (!free) StopWork(QStringLiteral("the line was needed for a search or an upload"));
+    if (!free) StopWork(TextPairs::Text(kLineNeeded));
     m_lineFree = free;
     UpdateEnabled();
 }
 
 void CRegisterWindow::StopWork(const QString& why) {
     if (m_work.Stop())
-        SetStatus(QStringLiteral("Stopped before the writes ended (%1): read the servo again to see what it holds.")
-                      .arg(why));
+        SetStatus(TextPairs::Text(kStopped).arg(why));
 }
 
 bool CRegisterWindow::Ready() const { return m_id.has_value() && m_lineFree; }
 
 void CRegisterWindow::UpdateEnabled() {
-    m_servo->setText(m_id ? QStringLiteral("Servo ID %1").arg(*m_id) : QStringLiteral("No servo selected"));
+    m_servo->setText(m_id ? TextPairs::Text(kServoId).arg(*m_id) : TextPairs::Text(kNoServo));
     for (QPushButton* button : {m_readAll, m_backUp, m_restore}) button->setEnabled(Ready());
     m_apply->setEnabled(m_lineFree);
     // F2 or a double click edits (typing alone would take the window's Ctrl keys).
@@ -249,18 +289,18 @@ void CRegisterWindow::OnItemChanged(QTableWidgetItem* item) {
     const auto value = RegisterTable::Parse(reg, item->text().trimmed().toStdString(), &why);
     auto revert = [this] { ShowTable(m_bytes.value_or(std::vector<uint8_t>{})); };
     if (!value) {
-        SetStatus(QString::fromStdString(why) + QStringLiteral("; nothing sent"));
+        SetStatus(QString::fromStdString(why) + TextPairs::Text(kNothingSent));
         QMetaObject::invokeMethod(this, revert, Qt::QueuedConnection);
         return;
     }
     // A read gives way to the edit; a write, backup or restore is waited for.
     if (!m_work.Free()) {
-        SetStatus(QStringLiteral("%1: not written, the window is still busy").arg(Text(reg.name)));
+        SetStatus(TextPairs::Text(kBusy).arg(Name(reg.name)));
         QMetaObject::invokeMethod(this, revert, Qt::QueuedConnection);
         return;
     }
     const uint8_t id = *m_id;
-    SetStatus(QStringLiteral("Writing %1 = %2...").arg(Text(reg.name)).arg(*value));
+    SetStatus(TextPairs::Text(kWriting).arg(Name(reg.name)).arg(*value));
     m_work.StartWriting([this, id, &reg, value = *value](CServoRequests& requests, const CServoRequests::Report& report) {
         const uint32_t rate = requests.Rate();
         const CRegisterWriter::Outcome outcome = CRegisterWriter(requests, m_work.Reopen()).Apply(id, {{&reg, value}}, report);
@@ -273,16 +313,16 @@ void CRegisterWindow::OnItemChanged(QTableWidgetItem* item) {
         auto bytes = requests.ReadPlan(outcome.id, RegisterTable::kTablePlan, report);
         if (!bytes) {
             m_work.Post([this, &reg, value] {
-                SetStatus(QStringLiteral("%1 = %2 written; reading it back failed").arg(Text(reg.name)).arg(value));
+                SetStatus(TextPairs::Text(kReadBackFailed).arg(Name(reg.name)).arg(value));
             });
             return;
         }
         const int held = RegisterTable::ValueOf(reg, std::span(*bytes).subspan(reg.address, reg.size));
         m_work.Post([this, bytes = std::move(*bytes), &reg, value, held] {
             ShowTable(bytes);
-            SetStatus(held == value ? QStringLiteral("%1 = %2 written; the servo kept it").arg(Text(reg.name)).arg(value)
-                                    : QStringLiteral("%1 = %2 written, but the servo holds %3")
-                                          .arg(Text(reg.name))
+            SetStatus(held == value ? TextPairs::Text(kKept).arg(Name(reg.name)).arg(value)
+                                    : TextPairs::Text(kHolds)
+                                          .arg(Name(reg.name))
                                           .arg(value)
                                           .arg(held));
         });
