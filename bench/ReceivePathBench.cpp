@@ -62,7 +62,7 @@ int main(int argc, char* argv[]) {
     CPacketMonitor tapOnly;
     if (mode == "monitor" || mode == "hidden") {
         cmd.SetTap(taps);
-        monitor = std::make_unique<CMonitorWindow>(*taps);
+        monitor = std::make_unique<CMonitorWindow>(*taps, cmd);
         if (mode == "monitor") monitor->show();
     } else if (mode == "tap") {
         cmd.SetTap(tapOnly.Tap());

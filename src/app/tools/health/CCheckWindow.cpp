@@ -27,6 +27,8 @@ constexpr CTextPair kResultHeader{"Result", "结果"};
 constexpr CTextPair kSteps[] = {{"Ping", "应答"},       {"Registers", "寄存器"}, {"Alarm", "报警"},
                                 {"Voltage", "电压"},    {"Temperature", "温度"}, {"Move", "转动"}};
 constexpr CTextPair kStatus{"Check status", "检查状态"};
+// By CheckStep::Result.
+constexpr CTextPair kResults[] = {{"passed", "通过"}, {"FAILED", "未通过"}, {"skipped", "跳过"}};
 constexpr CTextPair kNoServos{"No servo of the list answers at the port's rate: search first.",
                               "列表中没有以端口波特率应答的舵机：请先查找。"};
 constexpr CTextPair kChecking{"Checking %1 servos at %2 baud...", "正在以 %2 波特率检查 %1 个舵机..."};
@@ -129,9 +131,9 @@ void CCheckWindow::Show(const ServoCheckReport& report) {
     };
     const QString reasons = QString::fromStdString(report.Reasons());
     cell(kId, QString::number(report.id), QString::fromStdString(report.Line()));
-    cell(kResult, report.Passed() ? QStringLiteral("passed") : QStringLiteral("FAILED"), reasons);
+    cell(kResult, Text(kResults[report.Passed() ? 0 : 1]), reasons);
     for (const CheckStep& step : report.steps)
-        cell(kFirstStep + static_cast<int>(step.name), QString::fromUtf8(step.ResultText()), QString::fromStdString(step.text));
+        cell(kFirstStep + static_cast<int>(step.name), Text(kResults[static_cast<int>(step.result)]), QString::fromStdString(step.text));
 }
 
 void CCheckWindow::Ended() {

@@ -17,6 +17,7 @@ namespace {
 using RegisterTable::Register;
 using Result = SettingsRestore::Outcome::Result;
 
+constexpr CTextPair kSettingsFiles{"Settings (*.json)", "设置 (*.json)"};
 constexpr CTextPair kDifference{"%1 %2 (file %3)", "%1 %2（文件中为 %3）"};
 constexpr CTextPair kChooseFile{"Apply settings to servos", "把设置应用到多个舵机"};
 constexpr CTextPair kTitle{"Apply to servos", "应用到多个舵机"};
@@ -56,7 +57,7 @@ CApplyToServos::CApplyToServos(CRegisterWork& work, IRegisterView& view, IServoL
 void CApplyToServos::Choose() {
     QWidget* parent = m_view.DialogParent();
     const QString path = QFileDialog::getOpenFileName(parent, TextPairs::Text(kChooseFile), QString(),
-                                                      QStringLiteral("Settings (*.json)"));
+                                                      TextPairs::Text(kSettingsFiles));
     if (path.isEmpty()) return;
     const std::optional<BackupFile::Backup> backup = CBackupRestore::ReadFile(path, m_view);
     if (!backup) return;

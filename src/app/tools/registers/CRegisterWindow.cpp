@@ -22,6 +22,7 @@ using RegisterTable::Register;
 
 QString Name(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
+constexpr CTextPair kSettingsFiles{"Settings (*.json)", "设置 (*.json)"};
 constexpr CTextPair kTitle{"Register table", "寄存器表"};
 constexpr CTextPair kRegistersName{"Registers", "寄存器"};
 constexpr CTextPair kHeaders[] = {{"Address", "地址"}, {"Name", "名称"},  {"Size", "字节数"},  {"Memory", "存储区"},
@@ -125,7 +126,7 @@ void CRegisterWindow::Build() {
     connect(m_backUp, &QPushButton::clicked, this, [this] {
         const QString path = QFileDialog::getSaveFileName(this, TextPairs::Text(kBackUpTitle),
                                                           QStringLiteral("servo%1.json").arg(m_id.value_or(0)),
-                                                          QStringLiteral("Settings (*.json)"));
+                                                          TextPairs::Text(kSettingsFiles));
         if (!path.isEmpty()) BackUp(path);
     });
     m_apply = new QPushButton(TextPairs::Text(kApply), this);
@@ -136,7 +137,7 @@ void CRegisterWindow::Build() {
     m_restore = new QPushButton(TextPairs::Text(kRestore), this);
     connect(m_restore, &QPushButton::clicked, this, [this] {
         const QString path = QFileDialog::getOpenFileName(this, TextPairs::Text(kRestoreTitle), QString(),
-                                                          QStringLiteral("Settings (*.json)"));
+                                                          TextPairs::Text(kSettingsFiles));
         if (!path.isEmpty()) Restore(path);
     });
     // The keys work anywhere in the window.
