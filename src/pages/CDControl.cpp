@@ -96,15 +96,16 @@ uint8_t CDControl::SelectedServo() const { return m_list ? m_list->Selected().va
 
 std::array<CReadout, GaugeGeometry::kGaugeCount> CDControl::GaugeReadouts() {
     using namespace GaugeGeometry;
-    auto gauge = [this](Gauge g, const char* caption) {
+    auto gauge = [this](Gauge g, const CTextPair& caption) {
         QRect face(kPivots[g].x - kGaugeFaceRadius, kPivots[g].y - kGaugeFaceRadius, 2 * kGaugeFaceRadius,
                    2 * kGaugeFaceRadius);
-        CReadout readout(this, face, QString::fromLatin1(caption));
+        CReadout readout(this, face, TextPairs::Text(caption));
         readout.Show(m_presentTexts[g].Value());  // the needles start at the texts' values
         return readout;
     };
-    return {gauge(kSpeed, "Speed gauge"), gauge(kLoad, "Load gauge"), gauge(kVoltage, "Voltage gauge"),
-            gauge(kTemperature, "Temperature gauge"), gauge(kPosition, "Position gauge")};
+    return {gauge(kSpeed, {"Speed gauge", "速度表"}), gauge(kLoad, {"Load gauge", "负载表"}),
+            gauge(kVoltage, {"Voltage gauge", "电压表"}), gauge(kTemperature, {"Temperature gauge", "温度表"}),
+            gauge(kPosition, {"Position gauge", "位置表"})};
 }
 
 std::array<CLamp, 7> CDControl::Lamps() const {

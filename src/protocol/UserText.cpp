@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "UserText.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 
@@ -18,5 +19,13 @@ std::string Format(const char* format, ...) {
     va_end(again);
     return text;
 }
+
+namespace {
+std::atomic<bool> g_chinese{false};
+}  // namespace
+
+void SetChinese(bool chinese) { g_chinese.store(chinese); }
+
+const char* Pick(const Pair& pair) { return g_chinese.load() ? pair.chinese : pair.english; }
 
 }  // namespace UserText

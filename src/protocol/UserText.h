@@ -10,4 +10,14 @@ namespace UserText {
 // The format filled in, as snprintf does.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// A text of the core that the GUI shows in its language (the packet monitor's decoded rows);
+// vornakctl and every file the program writes keep English.
+struct Pair {
+    const char* english;
+    const char* chinese;
+};
+// Set with the GUI's language, before any window exists; English until then.
+void SetChinese(bool chinese);
+const char* Pick(const Pair& pair);
+
 }  // namespace UserText

@@ -3,6 +3,8 @@
 
 #include <atomic>
 
+#include "UserText.h"
+
 namespace TextPairs {
 
 namespace {
@@ -10,7 +12,10 @@ std::atomic<int> g_languageFlag{0};
 }
 
 int LanguageFlag() { return g_languageFlag.load(); }
-void SetLanguageFlag(int flag) { g_languageFlag.store(flag); }
+void SetLanguageFlag(int flag) {
+    g_languageFlag.store(flag);
+    UserText::SetChinese(flag != 0);
+}
 
 QString Text(const CTextPair& pair) {
     return QString::fromUtf8(LanguageFlag() == 0 ? pair.english : pair.chinese);

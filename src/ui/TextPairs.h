@@ -12,7 +12,8 @@ struct CTextPair {
 
 namespace TextPairs {
 
-// 0 = English, anything else = Chinese. Set once before any window exists.
+// 0 = English, anything else = Chinese. Set once before any window exists; the core's texts that
+// windows show (UserText::Pick) follow.
 int LanguageFlag();
 void SetLanguageFlag(int flag);
 

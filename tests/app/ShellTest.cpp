@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QAccessible>
 #include <QRegularExpression>
@@ -22,6 +24,11 @@
 #include "CServoListCtrl.h"
 #include "CHealthWindow.h"
 #include "CRegisterWindow.h"
+#include "CCheckWindow.h"
+#include "CDDload.h"
+#include "CIdAssignDialog.h"
+#include "CMonitorWindow.h"
+#include "CToolWindows.h"
 #include "CToolsButton.h"
 #include "CVornakDlg.h"
 #include "TextPairs.h"
@@ -29,7 +36,9 @@
 #include "ModalCatcher.h"
 #include "PtyPeer.h"
 #include "PtyShell.h"
+#include "RegisterTable.h"
 #include "ServoPacket.h"
+#include "SimShell.h"
 
 namespace {
 
@@ -248,6 +257,72 @@ private slots:
                          qPrintable(control->objectName()));
             }
         }
+    }
+
+    // In Chinese (no English pack), every window beside the pages' templates speaks Chinese: its
+    // title, captions, buttons, tabs, column headers, lists, tool tips and the names a screen
+    // reader gives. English words left are the protocol's and the program's own names (PING,
+    // XMODEM, register names, file types, keys), and the search's progress lines, which stay
+    // English.
+    void EveryWindowSpeaksChinese() {
+        TextPairs::SetLanguageFlag(1);
+        SimShell shell({"1@1000000", "2@1000000"});
+        shell.SearchAndShowControlPage();
+        CVornakDlg& dlg = *shell.dlg;
+        CToolWindows& tools = dlg.Tools();
+        QList<QWidget*> windows{&dlg, tools.OpenMonitor(), tools.OpenHealth(), tools.OpenCheck(), tools.OpenRegisters(),
+                                tools.OpenIdAssign()};
+        for (int page : {CVornakDlg::kDemo, CVornakDlg::kLimit, CVornakDlg::kCurve, CVornakDlg::kDownload,
+                         CVornakDlg::kVersion})
+            windows << dlg.PageWidget(page);
+        QStringList allowed{"PING", "READ", "WRITE", "REG", "SYNC", "ACTION", "RESET", "BOOT", "XMODEM", "JSON", "CSV",
+                            "Vornak", "COM", "Ctrl", "Shift", "Alt", "Esc", "EEPROM", "RAM", "Hz", "dev", "ttyUSB0",
+                            "json", "csv", "txt", "bin", "BIN", "GNU", "GPL", "LED", "Baud", "NULL", "help", "html"};
+        for (const RegisterTable::Register& reg : RegisterTable::kRegisters)
+            for (const QString& part : QString::fromLatin1(reg.name.data(), qsizetype(reg.name.size())).split('_'))
+                allowed << part;
+        const QRegularExpression word(QStringLiteral("[A-Za-z]{3,}"));
+        QStringList english;
+        const QRegularExpression returnLevel(QStringLiteral("^\\d-\\w+ return$"));  // the level list's items
+        const auto check = [&](const QString& text, const QString& where) {
+            if (returnLevel.match(text).hasMatch()) return;
+            for (auto match = word.globalMatch(text); match.hasNext();) {
+                const QString found = match.next().captured();
+                if (!allowed.contains(found)) {
+                    english << where + QStringLiteral(": ") + text;
+                    return;
+                }
+            }
+        };
+        for (QWidget* window : windows) {
+            QVERIFY(window);
+            QList<QWidget*> widgets = window->findChildren<QWidget*>();
+            widgets << window;
+            for (QWidget* widget : widgets) {
+                if (widget->objectName() == QLatin1String("c1021")) continue;  // the search's progress
+                // Qt's own (a tab bar's scroll buttons) speak Qt's language.
+                if (widget->objectName().startsWith(QLatin1String("Scroll"))) continue;
+                const QString where = QString::fromLatin1(widget->metaObject()->className()) + ' ' + widget->objectName();
+                check(widget->windowTitle(), where);
+                check(widget->toolTip(), where);
+                check(widget->accessibleName(), where);
+                if (auto* label = qobject_cast<QLabel*>(widget)) check(label->text(), where);
+                if (auto* button = qobject_cast<QAbstractButton*>(widget)) check(button->text(), where);
+                if (auto* edit = qobject_cast<QLineEdit*>(widget)) check(edit->placeholderText(), where);
+                if (auto* box = qobject_cast<QComboBox*>(widget))
+                    for (int i = 0; i < box->count(); ++i) check(box->itemText(i), where);
+                if (auto* spin = qobject_cast<QSpinBox*>(widget)) check(spin->specialValueText(), where);
+                if (auto* tabs = qobject_cast<QTabWidget*>(widget))
+                    for (int i = 0; i < tabs->count(); ++i) check(tabs->tabText(i), where);
+                if (auto* view = qobject_cast<QAbstractItemView*>(widget); view && view->model())
+                    for (int column = 0; column < view->model()->columnCount(); ++column)
+                        check(view->model()->headerData(column, Qt::Horizontal).toString(), where);
+            }
+        }
+        TextPairs::SetLanguageFlag(0);
+        english.removeDuplicates();
+        for (const QString& text : english) qInfo("English: %s", qPrintable(text));
+        QCOMPARE(english.size(), 0);
     }
 
     // The tool windows and the quick scan are on the window itself: a button beside minimise

@@ -7,6 +7,7 @@
 #include "MonitorTestSupport.h"
 #include "PacketDecoder.h"
 #include "ServoPacket.h"
+#include "UserText.h"
 
 using namespace MonitorTestSupport;
 
@@ -101,4 +102,20 @@ TEST(PacketDecoderTest, ErrorBitsAreWordsFromTheControlTable) {
               "instruction error, overload, checksum error, instruction out of range, overheating, "
               "angle out of range, input voltage out of range");
     EXPECT_EQ(PacketDecoder::ErrorWords(0x81), "input voltage out of range, bit 7");
+}
+
+// In the GUI's Chinese, the rows read in Chinese around the protocol's own names (instructions,
+// registers, bytes); the formats keep every value in its place. English comes back with it.
+TEST(PacketDecoderTest, RowsReadInTheGuisLanguage) {
+    using namespace ServoPacket;
+    const std::vector<BusChunk> chunks{Chunk(kOut, 0, {0xFF, 0xFF, 0x01, 0x04, 0x02, 0x24, 0x08, 0xCC}),
+                                       Chunk(kIn, 0.5, {0xFF, 0xFF, 0x01, 0x02, 0x24, 0xD8}),
+                                       Chunk(kOut, 1, {0xFF, 0xFF, 0x02, 0x02, 0x01, 0xFB})};
+    UserText::SetChinese(true);
+    const std::vector<std::string> chinese = Decoded(chunks);
+    UserText::SetChinese(false);
+    EXPECT_EQ(chinese, (std::vector<std::string>{"READ ID 1：从 present_position 起 8 字节；校验和正确",
+                                                 "应答 ID 1（READ）；过载、过热；校验和正确；0.500 毫秒",
+                                                 "PING ID 2；校验和错误（应为 FA）"}));
+    EXPECT_EQ(Decoded(chunks).front(), "READ ID 1: 8 bytes from present_position; checksum OK");
 }

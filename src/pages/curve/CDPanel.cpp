@@ -21,6 +21,7 @@ namespace {
 
 constexpr int kTemplate = 135;
 constexpr int kPicture = 181;
+constexpr CTextPair kChosen{"chosen", "已选"};
 constexpr uint8_t kSampleBytes = 12;  // Goal Position (30) to Present Load (41)
 
 
@@ -201,6 +202,6 @@ void CDPanel::ShowTabImages() {
         const bool active = tab == m_chosenTab;
         m_tabs[tab]->SetIcon(active ? icons.activeHover : icons.inactiveHover,
                              active ? icons.active : icons.inactive);
-        m_tabs[tab]->setAccessibleDescription(active ? QStringLiteral("chosen") : QString());
+        m_tabs[tab]->setAccessibleDescription(active ? TextPairs::Text(kChosen) : QString());
     }
 }

@@ -33,6 +33,12 @@ constexpr int kShiftArrowStep = 10;
 const QColor kOlive(200, 200, 0);
 const QColor kCyan(0, 255, 255);
 
+constexpr CTextPair kPlotName{"Curve plot", "曲线图"};
+constexpr CTextPair kPositionName{"Position", "位置"};
+constexpr CTextPair kGoalName{"Goal position", "目标位置"};
+constexpr CTextPair kSpeedName{"Speed", "速度"};
+constexpr CTextPair kLoadName{"Load", "负载"};
+constexpr CTextPair kCrossHairName{"Cross-hair", "十字光标"};
 constexpr CTextPair kSaveCsv{"Save data as CSV…", "将数据另存为 CSV…"};
 constexpr CTextPair kSavePng{"Save picture as PNG…", "将图片另存为 PNG…"};
 constexpr CTextPair kCsvFilter{"CSV files (*.csv)", "CSV 文件 (*.csv)"};
@@ -77,14 +83,14 @@ bool Save(const QString& path, QString* error, const std::function<bool(QSaveFil
 CPanel::CPanel(QWidget* parent)
     : QWidget(parent),
       m_font(PlotFont()),
-      m_readouts{CReadout(this, {}, QStringLiteral("Position")),
-                 CReadout(this, {}, QStringLiteral("Goal position")),
-                 CReadout(this, {}, QStringLiteral("Speed")),
-                 CReadout(this, {}, QStringLiteral("Load")),
-                 CReadout(this, {}, QStringLiteral("Cross-hair"))} {
+      m_readouts{CReadout(this, {}, TextPairs::Text(kPositionName)),
+                 CReadout(this, {}, TextPairs::Text(kGoalName)),
+                 CReadout(this, {}, TextPairs::Text(kSpeedName)),
+                 CReadout(this, {}, TextPairs::Text(kLoadName)),
+                 CReadout(this, {}, TextPairs::Text(kCrossHairName))} {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(QStringLiteral("Curve plot"));
+    setAccessibleName(TextPairs::Text(kPlotName));
     m_ascent = QFontMetrics(m_font).ascent();
     m_refresh.setSingleShot(true);
     connect(&m_refresh, &QTimer::timeout, this, &CPanel::Refresh);
