@@ -61,7 +61,7 @@ bool CHealthTracker::Take(const MonitorRow& row) {
         if (mask & kAlarmBits) {
             HealthAlert alert;
             alert.bit = mask;
-            alert.text = UserText::Format(HealthTexts::kAlertAlarm, servo.id, PacketDecoder::ErrorWords(mask).c_str());
+            alert.text = UserText::Format(UserText::Pick(HealthTexts::kAlertAlarm), servo.id, PacketDecoder::ErrorWords(mask).c_str());
             Raise(servo, static_cast<Condition>(bit), std::move(alert));
         }
     }
@@ -104,10 +104,10 @@ void CHealthTracker::CheckLimits(ServoHealth& servo) {
         alert.value = value;
         alert.limit = limit;
         if (conditions[i] == kHot)
-            alert.text = UserText::Format(HealthTexts::kAlertTemperature, servo.id, value, limit);
+            alert.text = UserText::Format(UserText::Pick(HealthTexts::kAlertTemperature), servo.id, value, limit);
         else
-            alert.text = UserText::Format(conditions[i] == kLow ? HealthTexts::kAlertVoltageLow
-                                                                : HealthTexts::kAlertVoltageHigh,
+            alert.text = UserText::Format(conditions[i] == kLow ? UserText::Pick(HealthTexts::kAlertVoltageLow)
+                                                                : UserText::Pick(HealthTexts::kAlertVoltageHigh),
                                           servo.id, value / 10.0, limit / 10.0);
         Raise(servo, conditions[i], std::move(alert));
     }

@@ -32,7 +32,7 @@ public:
         m_since = now;
     }
     void Skip(std::initializer_list<Name> names, const char* why) {
-        for (Name name : names) Add(name, Result::kSkipped, Format(HealthTexts::kNotChecked, why));
+        for (Name name : names) Add(name, Result::kSkipped, Format(UserText::Pick(HealthTexts::kNotChecked), why));
     }
 
 private:
@@ -63,21 +63,21 @@ ServoCheckReport CServoCheck::Check(uint8_t id) {
 
     auto ping = m_requests.Ask(id, ServoPacket::kPing, {}, 0, quiet);
     if (!ping) {
-        steps.Add(Name::kPing, Result::kFailed, Format(HealthTexts::kNoAnswer, report.rate));
-        steps.Skip({Name::kRegisters, Name::kAlarm, Name::kVoltage, Name::kTemperature}, HealthTexts::kNoPing);
-        if (m_options.move) steps.Skip({Name::kMove}, HealthTexts::kNoPing);
+        steps.Add(Name::kPing, Result::kFailed, Format(UserText::Pick(HealthTexts::kNoAnswer), report.rate));
+        steps.Skip({Name::kRegisters, Name::kAlarm, Name::kVoltage, Name::kTemperature}, UserText::Pick(HealthTexts::kNoPing));
+        if (m_options.move) steps.Skip({Name::kMove}, UserText::Pick(HealthTexts::kNoPing));
         return report;
     }
     const uint8_t refused = ping->error & ControlTable::kRefusalBits;
     steps.Add(Name::kPing, Verdict(!refused),
-              refused ? Format(HealthTexts::kRefused, ping->error, ControlTable::ErrorNames(ping->error).c_str())
-                      : Format(HealthTexts::kAnswered, report.rate));
+              refused ? Format(UserText::Pick(HealthTexts::kRefused), ping->error, ControlTable::ErrorNames(ping->error).c_str())
+                      : Format(UserText::Pick(HealthTexts::kAnswered), report.rate));
 
     std::string why;
     auto table = ReadTable(id, &why);
     if (!table) {
         steps.Add(Name::kRegisters, Result::kFailed,
-                  Format(HealthTexts::kUnreadable, 0, RegisterTable::kEnd - 1, why.c_str()));
+                  Format(UserText::Pick(HealthTexts::kUnreadable), 0, RegisterTable::kEnd - 1, why.c_str()));
     } else {
         std::string problems;
         for (const RegisterTable::Register& reg : RegisterTable::kRegisters) {
@@ -85,17 +85,17 @@ ServoCheckReport CServoCheck::Check(uint8_t id) {
             if (!problem.empty()) problems += (problems.empty() ? "" : "; ") + problem;
         }
         steps.Add(Name::kRegisters, Verdict(problems.empty()),
-                  problems.empty() ? Format(HealthTexts::kAllInRange, static_cast<int>(RegisterTable::kRegisters.size()))
+                  problems.empty() ? Format(UserText::Pick(HealthTexts::kAllInRange), static_cast<int>(RegisterTable::kRegisters.size()))
                                    : problems);
     }
 
     const uint8_t alarm = ping->error & kAlarmBits;
     steps.Add(Name::kAlarm, Verdict(alarm == 0),
-              alarm ? Format(HealthTexts::kAlarm, alarm, ControlTable::ErrorNames(alarm).c_str())
-                    : std::string(HealthTexts::kNoAlarm));
+              alarm ? Format(UserText::Pick(HealthTexts::kAlarm), alarm, ControlTable::ErrorNames(alarm).c_str())
+                    : std::string(UserText::Pick(HealthTexts::kNoAlarm)));
     if (!table) {
-        steps.Skip({Name::kVoltage, Name::kTemperature}, HealthTexts::kNoRegisters);
-        if (m_options.move) steps.Skip({Name::kMove}, HealthTexts::kNoRegisters);
+        steps.Skip({Name::kVoltage, Name::kTemperature}, UserText::Pick(HealthTexts::kNoRegisters));
+        if (m_options.move) steps.Skip({Name::kMove}, UserText::Pick(HealthTexts::kNoRegisters));
         return report;
     }
 
@@ -103,17 +103,17 @@ ServoCheckReport CServoCheck::Check(uint8_t id) {
     const int low = Value(*table, ControlTable::kLowVoltageLimit), high = Value(*table, ControlTable::kHighVoltageLimit);
     const bool voltsInside = volts >= low && volts <= high;
     steps.Add(Name::kVoltage, Verdict(voltsInside),
-              Format(voltsInside ? HealthTexts::kVoltageInside : HealthTexts::kVoltageOutside, volts / 10.0,
+              Format(voltsInside ? UserText::Pick(HealthTexts::kVoltageInside) : UserText::Pick(HealthTexts::kVoltageOutside), volts / 10.0,
                      low / 10.0, high / 10.0));
     const int celsius = Value(*table, ControlTable::kPresentTemperature);
     const int hottest = Value(*table, ControlTable::kTemperatureLimit);
     steps.Add(Name::kTemperature, Verdict(celsius <= hottest),
-              Format(celsius <= hottest ? HealthTexts::kTemperatureInside : HealthTexts::kTemperatureOutside, celsius,
+              Format(celsius <= hottest ? UserText::Pick(HealthTexts::kTemperatureInside) : UserText::Pick(HealthTexts::kTemperatureOutside), celsius,
                      hottest));
 
     if (!m_options.move) return report;
     if (!report.Passed()) {
-        steps.Add(Name::kMove, Result::kSkipped, HealthTexts::kMoveSkipped);
+        steps.Add(Name::kMove, Result::kSkipped, UserText::Pick(HealthTexts::kMoveSkipped));
         return report;
     }
     const CheckMove::Outcome moved = CheckMove(m_requests, id, *table).Run();

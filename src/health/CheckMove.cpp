@@ -36,7 +36,7 @@ CheckMove::CheckMove(CServoRequests& requests, uint8_t id, const std::vector<uin
     : m_requests(requests),
       m_writer(requests,
                [](uint32_t, std::string* why) {
-                   *why = HealthTexts::kNoRateChange;
+                   *why = UserText::Pick(HealthTexts::kNoRateChange);
                    return false;
                }),
       m_id(id),
@@ -75,13 +75,13 @@ bool CheckMove::Restore(std::string* why) {
     if (!Apply({{&Reg(kGoalPosition), goal}, {&Reg(kTorqueEnable), torque}, {&Reg(kLed), led}}, why)) return false;
     auto now = m_requests.ReadBytes(m_id, kTorqueEnable, kGoalPosition + 2 - kTorqueEnable, kQuiet);
     if (!now) {
-        *why = HealthTexts::kMoveLost;
+        *why = UserText::Pick(HealthTexts::kMoveLost);
         return false;
     }
     for (uint8_t address : {kGoalPosition, kTorqueEnable, kLed}) {
         const int was = Value(m_table, address), is = Value(*now, address, kTorqueEnable);
         if (was != is) {
-            *why = Format(HealthTexts::kRegisterChanged, std::string(Reg(address).name).c_str(), is, was);
+            *why = Format(UserText::Pick(HealthTexts::kRegisterChanged), std::string(Reg(address).name).c_str(), is, was);
             return false;
         }
     }
@@ -90,36 +90,36 @@ bool CheckMove::Restore(std::string* why) {
 
 CheckMove::Outcome CheckMove::Run() {
     const int cw = Value(m_table, kCwAngleLimit), ccw = Value(m_table, kCcwAngleLimit);
-    if (cw == 0 && ccw == 0) return {Result::kSkipped, HealthTexts::kMoveWheel};
+    if (cw == 0 && ccw == 0) return {Result::kSkipped, UserText::Pick(HealthTexts::kMoveWheel)};
     const int low = std::min(cw, ccw), high = std::max(cw, ccw);
     const int start = std::clamp(Value(m_table, kPresentPosition), low, high);
     int target = start + kDistance;
     if (target > high) target = start - kDistance;
-    if (target < low) return {Result::kSkipped, Format(HealthTexts::kMoveNoRoom, low, high, kDistance)};
+    if (target < low) return {Result::kSkipped, Format(UserText::Pick(HealthTexts::kMoveNoRoom), low, high, kDistance)};
 
     Outcome outcome;
     std::string why;
     int at = -1;
     const double allowed = std::chrono::duration<double>(Allowed(kDistance)).count();
     auto missed = [&](int goal) {
-        return at < 0 ? std::string(HealthTexts::kMoveLost)
-                      : Format(HealthTexts::kMoveMissed, goal, allowed, at, kTolerance);
+        return at < 0 ? std::string(UserText::Pick(HealthTexts::kMoveLost))
+                      : Format(UserText::Pick(HealthTexts::kMoveMissed), goal, allowed, at, kTolerance);
     };
     if (!Apply({{&Reg(kTorqueEnable), 1}, {&Reg(kLed), 1}, {&Reg(kGoalPosition), target}}, &why)) {
-        outcome.text = Format(HealthTexts::kMoveWriteFailed, why.c_str());
+        outcome.text = Format(UserText::Pick(HealthTexts::kMoveWriteFailed), why.c_str());
     } else if (auto there = Reach(target, &at); !there) {
         outcome.text = missed(target);
     } else if (!Apply({{&Reg(kGoalPosition), start}}, &why)) {
-        outcome.text = Format(HealthTexts::kMoveWriteFailed, why.c_str());
+        outcome.text = Format(UserText::Pick(HealthTexts::kMoveWriteFailed), why.c_str());
     } else if (auto back = Reach(start, &at); !back) {
         outcome.text = missed(start);
     } else {
         outcome = {Result::kPassed,
-                   Format(HealthTexts::kMoved, start, target, start, kTolerance, there->count(), back->count())};
+                   Format(UserText::Pick(HealthTexts::kMoved), start, target, start, kTolerance, there->count(), back->count())};
     }
     if (!Restore(&why)) {
         outcome.result = Result::kFailed;
-        outcome.text += (outcome.text.empty() ? "" : "; ") + Format(HealthTexts::kNotRestored, why.c_str());
+        outcome.text += (outcome.text.empty() ? "" : "; ") + Format(UserText::Pick(HealthTexts::kNotRestored), why.c_str());
     }
     return outcome;
 }

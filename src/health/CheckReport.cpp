@@ -42,8 +42,8 @@ std::string ServoCheckReport::Reasons() const {
 }
 
 std::string ServoCheckReport::Line() const {
-    return Passed() ? UserText::Format(HealthTexts::kServoPassed, id, rate)
-                    : UserText::Format(HealthTexts::kServoFailed, id, rate, Reasons().c_str());
+    return Passed() ? UserText::Format(UserText::Pick(HealthTexts::kServoPassed), id, rate)
+                    : UserText::Format(UserText::Pick(HealthTexts::kServoFailed), id, rate, Reasons().c_str());
 }
 
 namespace CheckReport {
@@ -115,7 +115,7 @@ std::string JUnit(const std::vector<ServoCheckReport>& reports) {
 
 std::string Summary(const std::vector<ServoCheckReport>& reports) {
     const auto passed = std::count_if(reports.begin(), reports.end(), [](const auto& r) { return r.Passed(); });
-    return UserText::Format(HealthTexts::kSummary, static_cast<int>(passed), static_cast<int>(reports.size()));
+    return UserText::Format(UserText::Pick(HealthTexts::kSummary), static_cast<int>(passed), static_cast<int>(reports.size()));
 }
 
 }  // namespace CheckReport

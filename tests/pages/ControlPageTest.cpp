@@ -11,6 +11,7 @@
 
 #include "PtyShell.h"
 #include "CDControl.h"
+#include "CResourceModule.h"
 #include "CServoListCtrl.h"
 #include "CVornakDlg.h"
 #include "ModalCatcher.h"
@@ -107,8 +108,11 @@ private slots:
     }
 
     // A screen reader reads each value as caption (name) and value (description): the texts, the
-    // needle gauges painted over the picture, the lamps and the slider values.
+    // needle gauges painted over the picture, the lamps and the slider values. In English: the
+    // pack's names.
     void ScreenReadersReadTheShownValues() {
+        QVERIFY(CResourceModule::Current().LoadPack(QStringLiteral(VORNAK_PACK)));
+        const auto unload = qScopeGuard([] { CResourceModule::Current().UnloadPack(); });
         ControlFixture f;
         f.Reply(1, 0x41, {0x00, 0x02, 0x2C, 0x05, 0x10, 0x00, 0x75, 0x28});
         f.page->Ctl<QSlider>(1037)->setValue(300);

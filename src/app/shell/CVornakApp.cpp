@@ -13,9 +13,12 @@ CVornakApp::CVornakApp() { TextPairs::SetLanguageFlag(m_languageFlag); }
 int CVornakApp::InitInstance(const QString& packPath, bool quitAfterFirstFrame) {
     QElapsedTimer started;
     started.start();
-    // Without the pack the program runs on its own (Chinese) resources; the texts that code sets
-    // stay English. Nothing is reported.
-    if (m_languageFlag == 0) CResourceModule::Current().LoadPack(packPath);
+    // Without the pack the program runs on its own (Chinese) resources, and the texts that code
+    // sets follow them: the flag turns Chinese before any window exists. Nothing is reported.
+    if (m_languageFlag == 0 && !CResourceModule::Current().LoadPack(packPath)) {
+        m_languageFlag = 1;
+        TextPairs::SetLanguageFlag(m_languageFlag);
+    }
     CVornakDlg dialog;
     dialog.move(0, 0);
     if (quitAfterFirstFrame) new CFirstFrameQuit(&dialog, started);

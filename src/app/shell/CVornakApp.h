@@ -3,9 +3,10 @@
 
 #include <QString>
 
-// The application: chooses the language (English: the language flag is 0 for the whole run),
-// loads the English resource pack EnDll.rcc when one was found (beside the program or in its
-// share folder), and runs the main window until it closes.
+// The application: loads the English resource pack EnDll.rcc when one was found (beside the
+// program or in its share folder) and runs in English; without it, in Chinese throughout (the
+// language flag follows the resources, set once before the main window exists). Then it runs the
+// main window until it closes.
 class CVornakApp {
 public:
     CVornakApp();

@@ -11,9 +11,8 @@
 #include <QVBoxLayout>
 
 #include "CHealthService.h"
-#include "ControlTable.h"
 #include "HealthExport.h"
-#include "HealthTexts.h"
+#include "PacketDecoder.h"
 #include "SafeFile.h"
 #include "TextPairs.h"
 #include "ToolWidgets.h"
@@ -23,6 +22,12 @@ namespace {
 using TextPairs::Text;
 
 constexpr CTextPair kTitle{"Servo health", "舵机健康状况"};
+// By ServoHealth::Severity (HealthTexts::kSeverity in the files).
+constexpr CTextPair kStates[] = {{"healthy", "正常"},
+                                 {"link errors", "通信错误"},
+                                 {"alarm seen before", "曾出现报警"},
+                                 {"over a limit", "超出限值"},
+                                 {"alarm now", "正在报警"}};
 constexpr CTextPair kHeaders[] = {{"ID", "ID"},
                                   {"State", "状态"},
                                   {"Answers", "应答数"},
@@ -129,10 +134,10 @@ void CHealthWindow::Refresh() {
         const auto last = servo.LastError();
         const QStringList cells{
             QString::number(servo.id),
-            QString::fromUtf8(HealthTexts::kSeverity[static_cast<int>(servo.severity)]),
+            Text(kStates[static_cast<int>(servo.severity)]),
             QString::number(servo.replies),
             QString::number(servo.errorReplies),
-            QString::fromStdString(ControlTable::ErrorNames(servo.BitsSeen())),
+            servo.BitsSeen() ? QString::fromStdString(PacketDecoder::ErrorWords(servo.BitsSeen())) : QString(),
             Span(servo.temperature),
             Span(servo.voltage, 0.1, 1),
             Span(servo.load),

@@ -9,6 +9,11 @@
 #include "ServoPacket.h"
 #include "TextPairs.h"
 
+namespace {
+constexpr CTextPair kOut{"out", "发出"};
+constexpr CTextPair kIn{"in", "收到"};
+}  // namespace
+
 CMonitorModel::CMonitorModel(std::chrono::steady_clock::time_point start, QObject* parent)
     : QAbstractTableModel(parent), m_start(start) {}
 
@@ -90,7 +95,8 @@ QVariant CMonitorModel::data(const QModelIndex& index, int role) const {
     case Qt::AccessibleTextRole:
         switch (index.column()) {
         case kTime: return QString::fromStdString(RowFormat::Milliseconds(row, m_start));
-        case kDirection: return QString::fromLatin1(RowFormat::Direction(row));
+        case kDirection:
+            return TextPairs::Text(row.row.direction == IBusTap::Direction::kWritten ? kOut : kIn);
         case kBaud: return row.row.baud;
         case kBytes: return QString::fromStdString(ServoPacket::Hex(row.row.bytes));
         case kDecoded: return QString::fromStdString(row.decoded);
