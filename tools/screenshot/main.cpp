@@ -35,6 +35,7 @@
 #include "CToolWindows.h"
 #include "CVornakDlg.h"
 #include "ServoPacket.h"
+#include "TextPairs.h"
 
 namespace {
 
@@ -116,7 +117,9 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "simulated bus: %s\n", simulation.Error().c_str());
         return 1;
     }
-    if (!parser.isSet(QStringLiteral("chinese")))
+    if (parser.isSet(QStringLiteral("chinese")))
+        TextPairs::SetLanguageFlag(1);  // as the program runs without the English pack
+    else
         CResourceModule::Current().LoadPack(QStringLiteral(VORNAK_PACK));
     CVornakDlg dialog;
     dialog.show();
