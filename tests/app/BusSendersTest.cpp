@@ -110,8 +110,10 @@ private slots:
             case Event::kPortClosed: shell.Press(1010); break;
         }
         SimShell::Run(sender == Sender::kVersionQuery ? 2 * CDVersion::kWaitMs : 2 * SimShell::kSettleMs);
-        // Leaving the page lets the drag's last value go: it is what the user chose.
-        const size_t lastValue = sender == Sender::kSpeedSlider && event == Event::kPageSwitch;
+        // Leaving the page, also by closing the window, lets the drag's last value go: it is what
+        // the user chose (it may be on the line before the port closes, or not).
+        const size_t lastValue =
+            sender == Sender::kSpeedSlider && (event == Event::kPageSwitch || event == Event::kWindowClosed);
         QVERIFY2(count() <= atEvent + running.inFlight + lastValue,
                  qPrintable(QStringLiteral("%1 after the event").arg(count() - atEvent)));
     }
