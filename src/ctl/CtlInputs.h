@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "BackupFile.h"
+#include "CPacketMonitor.h"
 #include "CPortMap.h"
 #include "FirmwareFile.h"
 
@@ -13,6 +15,9 @@
 struct CtlInputs {
     FirmwareFile::Image image;                // flash
     std::optional<BackupFile::Backup> backup;  // restore
+    // monitor: made before the port opens and tapped before it does, so that it sees every byte
+    // from the open on (its ring takes a while to set up).
+    std::unique_ptr<CPacketMonitor> monitor;
 };
 
 // Where vornakctl looks at the system: the port directory and devices, sysfs and the stable

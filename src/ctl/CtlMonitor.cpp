@@ -25,6 +25,11 @@ constexpr double kDefaultRounds = 25;                 // status rounds a second 
 
 }  // namespace
 
+int Prepare(const CtlOptions&, const std::vector<std::string>&, CtlInputs& inputs, CtlOutput&) {
+    inputs.monitor = std::make_unique<CPacketMonitor>();
+    return kExitOk;
+}
+
 int Run(CtlContext& ctx, const std::vector<std::string>& args) {
     const auto polled = CtlMotion::Ids(ctx, args);
     if (!polled) return kExitUsage;
@@ -36,11 +41,10 @@ int Run(CtlContext& ctx, const std::vector<std::string>& args) {
     const std::optional<std::chrono::milliseconds> limit =
         ctx.options.timeoutMs ? std::optional(std::chrono::milliseconds(*ctx.options.timeoutMs))
                               : std::nullopt;
-    CPacketMonitor monitor;  // its ring takes a while to set up: the time runs from then on
+    CPacketMonitor& monitor = *ctx.inputs.monitor;  // tapped since the open
     CCtlInterrupt interrupt(limit);
     // Without IDs vornakctl writes nothing: another master asks.
     monitor.SetListenOnly(ids.empty());
-    ctx.bus.SetTap(monitor.Tap());
     ctx.output.Note("Monitoring at " + std::to_string(ctx.bus.Rate()) + " baud; Ctrl+C ends");
     CStatusSniffer sniffer;
     std::vector<MonitorRow> rows;

@@ -18,6 +18,8 @@
 // {"rows": N, "dropped": M}.
 namespace CtlMonitor {
 
+// Before the port opens: the monitor, which the port's open then taps (CtlInputs::monitor).
+int Prepare(const CtlOptions& options, const std::vector<std::string>& args, CtlInputs& inputs, CtlOutput& output);
 int Run(CtlContext& ctx, const std::vector<std::string>& args);
 
 }  // namespace CtlMonitor

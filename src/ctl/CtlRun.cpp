@@ -43,7 +43,7 @@ const Command kCommands[] = {
     {"flash", 1, 2, false, CtlFlash::Check, CtlFlash::Run},
     {"check", 0, 64, false, nullptr, CtlCheck::Run},
     {"send", 2, 255, false, nullptr, CtlSend::Run},  // the ID may be the broadcast ID
-    {"monitor", 0, 50, false, nullptr, CtlMonitor::Run},
+    {"monitor", 0, 50, false, CtlMonitor::Prepare, CtlMonitor::Run},
     {"record", 2, 51, false, nullptr, CtlMotion::Record},
     {"play", 1, 1, false, nullptr, CtlMotion::Play},
 };
@@ -106,6 +106,7 @@ int Run(const CtlOptions& options, CtlOutput& output, const CtlSystem& system) {
     if (options.simulate &&
         !bus.Simulate(options.simServos.empty() ? CSimOptions::DefaultServos() : options.simServos, &why))
         return output.Error(kExitPort, why);
+    if (inputs.monitor) bus.SetTap(inputs.monitor->Tap());
     const uint32_t rate = name == "scan" && !options.rates.empty() ? options.rates[0] : options.rate;
     if (!bus.Open(options.simulate ? std::string() : options.port, rate, &why))
         return output.Error(kExitPort, OpenFailure(bus, why));
