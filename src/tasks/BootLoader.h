@@ -12,7 +12,9 @@ inline constexpr int kRate = 9600;
 // The boot packet goes out about 200 ms after the open at the servo's rate: an open used to take
 // 100 ms before its caller went on, and the restart waited 100 ms more.
 inline constexpr std::chrono::milliseconds kBootPacketDelay{200};
-inline constexpr std::chrono::milliseconds kBootWritten{10};       // after the writer took the packet
+// After the writer took the boot packet, before the port closes and re-rates: the packet has left
+// an adapter that holds bytes up to 16 ms, and the servo has read it at its own rate.
+inline constexpr std::chrono::milliseconds kBootWritten{50};
 inline constexpr std::chrono::seconds kTakenLimit{1};
 // The upgrade: this many request bytes this far apart, then the upload with its attempts.
 inline constexpr int kUpgradeRequests = 2;
