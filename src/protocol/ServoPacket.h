@@ -32,6 +32,8 @@ enum Instruction : uint8_t {
     kBoot = 7,
     kSyncWrite = 0x83,
 };
+// Every instruction above, in that order (the packet monitor's lists).
+constexpr Instruction kInstructions[] = {kPing, kRead, kWrite, kRegWrite, kAction, kReset, kBoot, kSyncWrite};
 
 // "PING", "READ", "SYNC WRITE", … for the codes above; null for any other code.
 const char* InstructionName(uint8_t instruction);

@@ -36,9 +36,6 @@ constexpr CTextPair kSentText{"Sent: %1. Its answer is in the Packets tab.", "�
 constexpr CTextPair kNotSent{"Not sent.", "未发送。"};
 constexpr CTextPair kPortClosed{"Not sent: the port is not open.", "未发送：串口未打开。"};
 constexpr CTextPair kAsk{"Send this packet? %1.", "发送此数据包吗？%1。"};
-constexpr uint8_t kInstructions[] = {ServoPacket::kPing,     ServoPacket::kRead,   ServoPacket::kWrite,
-                                     ServoPacket::kRegWrite, ServoPacket::kAction, ServoPacket::kReset,
-                                     ServoPacket::kBoot,     ServoPacket::kSyncWrite};
 
 }  // namespace
 
@@ -49,7 +46,7 @@ CComposerTab::CComposerTab(CServoCmd& cmd, QWidget* parent) : QWidget(parent), m
     m_id->setRange(0, ServoPacket::kBroadcastId);
     m_id->setValue(1);
     m_instruction = new QComboBox;
-    for (uint8_t code : kInstructions)
+    for (uint8_t code : ServoPacket::kInstructions)
         m_instruction->addItem(QString::fromLatin1(ServoPacket::InstructionName(code)), code);
     m_parameters = new QLineEdit;
     m_parameters->setToolTip(Text(kParametersTip));

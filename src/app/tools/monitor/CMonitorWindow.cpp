@@ -81,9 +81,6 @@ constexpr CTextPair kRows{"%1 rows, %2 shown", "共 %1 行，显示 %2 行"};
 constexpr CTextPair kPausedRows{"; paused, %1 rows waiting", "；已暂停，%1 行待显示"};
 constexpr CTextPair kDropped{"; %1 oldest rows dropped", "；已丢弃最早的 %1 行"};
 constexpr CTextPair kLost{"; %1 bytes lost by the tap", "；监听丢失 %1 字节"};
-constexpr uint8_t kInstructions[] = {ServoPacket::kPing,     ServoPacket::kRead,   ServoPacket::kWrite,
-                                     ServoPacket::kRegWrite, ServoPacket::kAction, ServoPacket::kReset,
-                                     ServoPacket::kBoot,     ServoPacket::kSyncWrite};
 // The statistics tab is rebuilt every this many ticks while it is shown (4 Hz).
 constexpr int kStatisticsTicks = 6;
 
@@ -174,7 +171,7 @@ QHBoxLayout* CMonitorWindow::BuildBar() {
     m_idFilter->setValue(kAnyValue);
     m_instructionFilter = new QComboBox;
     m_instructionFilter->addItem(Text(kAny), kAnyValue);
-    for (uint8_t code : kInstructions)
+    for (uint8_t code : ServoPacket::kInstructions)
         m_instructionFilter->addItem(QString::fromLatin1(ServoPacket::InstructionName(code)), code);
     m_directionFilter = new QComboBox;
     m_directionFilter->addItem(Text(kAny), kAnyValue);
