@@ -288,3 +288,8 @@ CEchoFilter::Line CEchoFilter::State() const {
     std::lock_guard lock(m_lock);
     return m_line;
 }
+
+bool CEchoFilter::Awaiting() const {
+    std::lock_guard lock(m_lock);
+    return m_line == Line::kEchoes && !m_expected.empty();
+}

@@ -84,6 +84,9 @@ public:
     // what this releases, to be handed on like anything read.
     void NothingRead(Clock::time_point at, std::vector<uint8_t>& out);
     Line State() const;
+    // The line echoes and a block written has yet to come back: the far end has not yet taken it
+    // off the line (or its echo was lost to noise, which a later echo settles).
+    bool Awaiting() const;
 
     // Whether a servo's answer could be byte for byte this block.
     static bool Ambiguous(const uint8_t* bytes, size_t length);

@@ -342,6 +342,16 @@ bool CSerialCom::WaitUntilTaken(std::chrono::milliseconds limit) const {
     return true;
 }
 
+bool CSerialCom::WaitUntilEchoed(std::chrono::milliseconds limit) const {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    if (!WaitUntilTaken(limit)) return false;
+    while (m_echo.Awaiting()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 std::string CSerialCom::LastWriteError() const {
     std::lock_guard info(m_infoLock);
     return m_lastWriteError;

@@ -79,6 +79,10 @@ public:
     // blocks still wait then. A block the writer has taken is written even if Close follows at
     // once, so a caller that must close right after a packet waits here first.
     bool WaitUntilTaken(std::chrono::milliseconds limit) const;
+    // Waits until the writer has taken every queued block and, on a line that echoes, the echo
+    // of every block written has come back, at most the time given: until then the far end has
+    // not heard them all, and no answer to them can have come. False when the time ran out.
+    bool WaitUntilEchoed(std::chrono::milliseconds limit) const;
 
     bool IsOpen() const { return m_running.load() != 0; }
     // Changes at every close: what was asked for in one session can tell it has ended.

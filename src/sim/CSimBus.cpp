@@ -183,7 +183,17 @@ void CSimBus::Receive(int fd) {
         byte = m_noise.Cross(byte);
         if (m_echo.load()) ToProgram(fd, {byte});
         OnProgramByte(byte, LineSettings::ReadSpeed(fd), Clock::now());
+        if (m_holdAfter.load() > 0 && --m_holdAfter == 0) {
+            m_holdAfter.store(-1);
+            pollfd wake{m_wakeFd, POLLIN, 0};
+            ::poll(&wake, 1, static_cast<int>(m_holdMs.load()));  // a Stop ends it
+        }
     }
+}
+
+void CSimBus::HoldUp(size_t afterBytes, std::chrono::milliseconds time) {
+    m_holdMs.store(time.count());
+    m_holdAfter.store(static_cast<int64_t>(afterBytes));
 }
 
 void CSimBus::OnProgramByte(uint8_t byte, uint32_t baud, Clock::time_point now) {

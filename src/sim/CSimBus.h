@@ -94,6 +94,9 @@ public:
     // of one in oneIn, drawn from the bus's seeded generator (see CSimLineNoise). The servos, the
     // echo, the program and the trace all get the byte as it was on the wire. 0 = a clean line.
     void SetCorruption(unsigned oneIn) { m_noise.SetOneIn(oneIn); }
+    // The bus held up as by the scheduler of a loaded machine: once it has taken afterBytes more
+    // bytes from the program it takes nothing for time, then all that waits at once.
+    void HoldUp(size_t afterBytes, std::chrono::milliseconds time);
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -131,6 +134,8 @@ private:
     std::optional<std::pair<CPortMap, int>> m_com;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_echo{false};
+    std::atomic<int64_t> m_holdAfter{-1};  // bytes until the hold-up; -1: none
+    std::atomic<int64_t> m_holdMs{0};
     std::atomic<std::thread::id> m_busThread{};
     int m_wakeFd = -1;  // eventfd: wakes the bus thread (to stop, or for a new latency)
 

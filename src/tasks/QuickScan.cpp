@@ -31,12 +31,22 @@ constexpr auto kSlack = 20ms;
 constexpr auto kBroadcastSlack = 100ms;
 // The writer starts a while after an open; the first packet waits for it at most this long.
 constexpr auto kWriterStart = 1s;
+// On a line that echoes, the waits that end a pass begin once the far end has heard every ping
+// (a simulated bus held up by the scheduler hears them late, all at once), at most this late.
+constexpr auto kEchoWait = 1s;
 
 // Waits until the writer has taken what was sent, in short steps so that an interrupt ends it.
 void WaitUntilSent(Line& line) {
     const auto deadline = Clock::now() + kWriterStart;
     while (!Interrupted(line) && Clock::now() < deadline)
         if (line.port.WaitUntilTaken(20ms)) return;
+}
+
+// On a line that echoes: waits until the far end has heard every packet written, in short steps.
+void WaitUntilEchoed(Line& line) {
+    const auto deadline = Clock::now() + kEchoWait;
+    while (!Interrupted(line) && Clock::now() < deadline)
+        if (line.port.WaitUntilEchoed(20ms)) return;
 }
 
 }  // namespace
@@ -82,6 +92,7 @@ void FastPass(Line& line, uint32_t rate, const Range& range, std::set<int>& answ
     // The last IDs' answers may come after their windows: no later window catches them. On a
     // slow adapter they come in chunks with gaps between: the whole latency is waited for.
     line.heard.Listen(true);
+    WaitUntilEchoed(line);
     line.heard.WaitQuiet(window + late, Clock::now() + kTail * window + kSlack + late);
     const CAnswerCollector::Heard heard = line.heard.Take();
     for (const CAnswerCollector::Answer& answer : heard.answers) answered.insert(answer.id);
@@ -97,6 +108,7 @@ Found SecondLook(Line& line, uint8_t id, uint32_t rate, std::chrono::microsecond
             line.sender.SendPacket(id, ServoPacket::kPing, {});
         else
             line.sender.SendPacket(id, ServoPacket::kRead, {ControlTable::kPresentPosition, 2});
+        WaitUntilEchoed(line);
         const auto window = ping ? ControlTable::AnswerWindow(rate, kPingBytes, kPingBytes)
                                  : ControlTable::AnswerWindow(rate, kReadPositionBytes, kPositionReplyBytes);
         // The answer, then the rest of the window and a quiet line: a second answer or what

@@ -62,6 +62,18 @@ TEST_F(CtlTest, ScanFindsServosAtTheirRatesAndDuplicates) {
     }
 }
 
+// On a line that echoes, a far end held up by a loaded machine hears the pings late, all at once:
+// the scan waits for their echoes before it ends the pass, and finds every servo.
+TEST_F(CtlTest, ScanWaitsForAFarEndHeldUp) {
+    StartBus({Servo(1), Servo(2)});
+    bus->SetEcho(true);
+    bus->HoldUp(12, std::chrono::milliseconds(500));  // after the broadcast ping and ID 0's
+    const Outcome run = Ctl({"scan", "--json"});
+    EXPECT_EQ(run.exit, 0) << run.err;
+    ASSERT_FALSE(run.Objects().empty()) << run.out;
+    EXPECT_EQ(run.Objects().back()["found"], 2) << run.out;
+}
+
 // Names and addresses read the same registers; a write goes by names, is read back, and a
 // refusal of any one assignment writes none of them.
 TEST_F(CtlTest, ReadAndWriteByName) {
