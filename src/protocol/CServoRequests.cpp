@@ -154,10 +154,21 @@ std::vector<int> CServoRequests::ReadSizes(int count) const {
     return sizes;
 }
 
+int CServoRequests::ReadWidth(int address, int count) const {
+    const auto free = [this](int width) {
+        const std::vector<int> sizes = ReadSizes(width);
+        return std::none_of(sizes.begin(), sizes.end(), [this](int size) { return Taken(static_cast<size_t>(size)); });
+    };
+    if (free(count)) return count;
+    for (int width = count + 1; address + width <= RegisterTable::kEnd && width <= count + kMostReplyParameters; ++width)
+        if (free(width)) return width;
+    return count;
+}
+
 std::optional<std::vector<uint8_t>> CServoRequests::ReadBytes(uint8_t id, int address, int count,
                                                               const Report& report) {
     std::vector<uint8_t> bytes;
-    for (const int part : ReadSizes(count)) {
+    for (const int part : ReadSizes(ReadWidth(address, count))) {
         const uint8_t parameters[] = {static_cast<uint8_t>(address), static_cast<uint8_t>(part)};
         auto answer = Ask(id, ServoPacket::kRead, parameters, static_cast<size_t>(part), report);
         if (!answer) return std::nullopt;
@@ -170,6 +181,7 @@ std::optional<std::vector<uint8_t>> CServoRequests::ReadBytes(uint8_t id, int ad
         bytes.insert(bytes.end(), answer->parameters.begin(), answer->parameters.end());
         address += part;
     }
+    bytes.resize(static_cast<size_t>(count));
     return bytes;
 }
 

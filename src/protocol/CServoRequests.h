@@ -48,6 +48,7 @@ public:
     // Answer sizes (LEN) that other users of the line take: reads are split so that none of
     // their answers has one of these, and answers are matched by their size as well.
     void SetSharedLine(std::set<int> takenLens) { m_takenLens = std::move(takenLens); }
+    const std::set<int>& SharedLens() const { return m_takenLens; }
     bool SharedLine() const { return !m_takenLens.empty(); }
 
     // The wait for one answer of replyBytes to a packet of requestBytes (longer for a request
@@ -64,7 +65,10 @@ public:
     // for within the answer's window. The answer if one came.
     std::optional<Answer> Tell(uint8_t id, uint8_t instruction, std::span<const uint8_t> parameters,
                                std::initializer_list<uint8_t> from);
-    // count bytes from address, in as many READs as the answers' sizes allow.
+    // count bytes from address, in as many READs as the answers' sizes allow. Where every size
+    // that count splits into is another user's (beside a page that takes 1- and 2-byte answers, a
+    // 2-byte read), the registers after them are read too and their bytes dropped: an answer of a
+    // size the page takes could be the page's.
     std::optional<std::vector<uint8_t>> ReadBytes(uint8_t id, int address, int count, const Report& report);
     // The bytes of the reads of plan, one after the other.
     std::optional<std::vector<uint8_t>> ReadPlan(uint8_t id, std::span<const RegisterTable::Read> plan,
@@ -73,8 +77,12 @@ public:
     bool Answers(uint8_t id);
     // Whether id answers a ping at the port's rate (on a line of its own: whether anything does).
     bool IdTaken(uint8_t id);
-    // The sizes of the READs that ReadBytes sends for count bytes.
+    // The sizes of the READs that ReadBytes sends for count bytes (a size another user takes only
+    // where nothing else is left).
     std::vector<int> ReadSizes(int count) const;
+    // How many bytes from address ReadBytes reads for count: count, or more where every split of
+    // count has a size another user takes and the table goes on.
+    int ReadWidth(int address, int count) const;
 
     uint32_t Rate() const;
     // Waits until the writer has taken what this sender queued, at most limit.

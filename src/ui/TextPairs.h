@@ -37,13 +37,16 @@ inline constexpr CTextPair kPeriodTooShort{"The period must be at least 1 ms.", 
 inline constexpr CTextPair kPlotFont{"Times New Roman", "宋体"};
 // The tool windows, from the tools button, the drag strip's menu and the servo list's menu.
 inline constexpr CTextPair kTools{"Tools", "工具"};
-inline constexpr CTextPair kToolsTip{"Packet monitor, servo health, servo check, register table, ID assignment and quick scan",
-                                     "数据包监视器、舵机健康状况、舵机检查、寄存器表、ID 分配和快速扫描"};
+inline constexpr CTextPair kToolsTip{"Packet monitor, servo health, servo check, register table, ID assignment, motions by hand, "
+                                     "live data to PlotJuggler and quick scan",
+                                     "数据包监视器、舵机健康状况、舵机检查、寄存器表、ID 分配、手动示教动作、实时数据发送到 PlotJuggler 和快速扫描"};
 inline constexpr CTextPair kPacketMonitor{"Packet monitor", "数据包监视器"};
 inline constexpr CTextPair kServoHealth{"Servo health", "舵机健康状况"};
 inline constexpr CTextPair kCheckServos{"Check servos...", "检查舵机..."};
 inline constexpr CTextPair kRegisterTable{"Register table", "寄存器表"};
 inline constexpr CTextPair kAssignIds{"Assign IDs one by one...", "逐个分配舵机 ID..."};
+inline constexpr CTextPair kMotions{"Motions by hand", "手动示教动作"};
+inline constexpr CTextPair kPlotStream{"Live data to PlotJuggler", "实时数据发送到 PlotJuggler"};
 inline constexpr CTextPair kQuickScan{"Quick scan (all rates)", "快速扫描（所有波特率）"};
 
 }  // namespace TextPairs

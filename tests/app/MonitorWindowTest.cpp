@@ -20,6 +20,13 @@
 #include "CHealthWindow.h"
 #include "CMonitorModel.h"
 #include "CMonitorWindow.h"
+#include "CMotionPlot.h"
+#include "CMotionWindow.h"
+#include "CPlotStreamWindow.h"
+#include "CPoseTable.h"
+#include "ServoPacket.h"
+#include "SimHandPath.h"
+#include "UdpListener.h"
 #include "CServoListCtrl.h"
 #include "CToolWindows.h"
 #include "CVornakDlg.h"
@@ -35,6 +42,14 @@ QStringList Decoded(CMonitorModel& model) {
     for (int row = 0; row < model.rowCount(); ++row)
         texts << model.data(model.index(row, CMonitorModel::kDecoded), Qt::DisplayRole).toString();
     return texts;
+}
+
+// The SYNC WRITEs the program has written so far.
+int SyncWrites(SimShell& shell) {
+    int n = 0;
+    for (const SimTraceEntry& entry : shell.bus->Trace().Entries())
+        n += !entry.fromServos && entry.bytes.size() > 4 && entry.bytes[4] == ServoPacket::kSyncWrite;
+    return n;
 }
 
 int CountStarting(const QStringList& texts, const QString& start) {
@@ -321,6 +336,120 @@ private slots:
         QVERIFY2(lines.at(1).startsWith("2,"), qPrintable(lines.at(1)));
         QVERIFY(health->Status().contains(path));
         shell.dlg.reset();  // the main window closes with the health and the monitor open
+    }
+
+    // Motions by hand, as a user makes them beside the Control page's poll: two servos moved by
+    // hand are recorded until Stop (torque off, asked first), a pose is captured and its move time
+    // edited, the recording plays and stops with nothing after the stop, the motion goes to a file
+    // and back and onto other IDs, and the window closes mid-play.
+    void MotionsRecordedByHandPlayedAndStopped() {
+        SimShell shell({"1@1000000", "2@1000000"});
+        shell.SearchAndShowControlPage();
+        shell.bus->SetHand(1, SimHandPath::Triangle(200, 1000));
+        shell.bus->SetHand(2, SimHandPath::Sine(100, 800));
+        CMotionWindow* window = shell.dlg->Tools().OpenMotions();
+        QCOMPARE(window->ServoChoice()->count(), 2);
+        window->Choose({1, 2});
+        const auto idle = [&] { return !window->Busy(); };
+        {
+            QuestionAnswer no(QMessageBox::No);
+            window->Record();
+            QVERIFY(!window->Busy());
+            QCOMPARE(no.Texts().size(), 1);
+        }
+        {
+            QuestionAnswer yes(QMessageBox::Yes);
+            window->Record();
+            QVERIFY(SimShell::RunUntil([&] { return window->Busy() && window->Plot()->Present().size() > 20; }, 3000));
+            SimShell::Run(1200);
+            window->Stop();
+            QVERIFY(SimShell::RunUntil(idle, 3000));
+        }
+        QVERIFY2(window->Status().startsWith("Recorded"), qPrintable(window->Status()));
+        const Motion recorded = window->CurrentMotion();
+        QCOMPARE(recorded.ids, (std::vector<uint8_t>{1, 2}));
+        QVERIFY2(recorded.samples.size() > 20, qPrintable(window->Status()));
+        const auto [low, high] = std::minmax_element(recorded.samples.begin(), recorded.samples.end(),
+                                                     [](const MotionSample& a, const MotionSample& b) {
+                                                         return a.positions[0] < b.positions[0];
+                                                     });
+        QVERIFY2(high->positions[0] - low->positions[0] > 200, "the hand's path was recorded");
+        QCOMPARE((*shell.bus->Registers(1))[ControlTable::kTorqueEnable], 0);
+
+        window->CapturePose();
+        QVERIFY(SimShell::RunUntil([&] { return idle() && window->Poses()->rowCount() == 1; }, 3000));
+        QTableWidgetItem* move = window->Poses()->item(0, CPoseTable::kMoveMs);
+        move->setText("500");
+        QCOMPARE(window->CurrentMotion().poses[0].moveMs, 500);
+        move->setText("5");  // too short: refused, the cell shows what is kept
+        QCOMPARE(window->CurrentMotion().poses[0].moveMs, 500);
+        QCOMPARE(move->text(), QStringLiteral("500"));
+        QVERIFY(!window->Status().isEmpty());
+
+        shell.bus->SetHand(1, std::nullopt);
+        shell.bus->SetHand(2, std::nullopt);
+        {
+            QuestionAnswer yes(QMessageBox::Yes);
+            window->Play(false);
+            QVERIFY2(SimShell::RunUntil([&] { return window->Plot()->Goal().size() > 10; }, 5000), qPrintable(window->Status()));
+            window->Stop();
+            QVERIFY(SimShell::RunUntil(idle, 3000));
+        }
+        QVERIFY2(window->Status().startsWith("Stopped after"), qPrintable(window->Status()));
+        const int writes = SyncWrites(shell);
+        SimShell::Run(500);
+        QCOMPARE(SyncWrites(shell), writes);  // nothing of the playback after its stop
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("motion.json");
+        QVERIFY(window->SaveFile(path));
+        QVERIFY(window->MapIds("1=2, 2=1"));
+        QCOMPARE(window->CurrentMotion().ids, (std::vector<uint8_t>{2, 1}));
+        QVERIFY(!window->MapIds("1=x"));
+        QVERIFY(window->OpenFile(path));
+        QCOMPARE(window->CurrentMotion().samples.size(), recorded.samples.size());
+        QCOMPARE(window->CurrentMotion().ids, recorded.ids);
+        QVERIFY(!window->OpenFile(dir.path()));  // a folder: refused with its reason
+        QVERIFY2(window->Status().contains(dir.path()), qPrintable(window->Status()));
+
+        {
+            QuestionAnswer yes(QMessageBox::Yes);
+            window->Play(true);
+            QVERIFY(SimShell::RunUntil([&] { return SyncWrites(shell) > writes; }, 5000));
+        }
+        window->close();  // deleted mid-play
+        SimShell::Run(100);
+        const int atClose = SyncWrites(shell);
+        SimShell::Run(500);
+        QCOMPARE(SyncWrites(shell), atClose);
+        QVERIFY(shell.dlg->Tools().OpenMotions()->ServoChoice()->count() == 2);
+    }
+
+    // Live data to PlotJuggler: off sends nothing; on, the Control page's polls reach a listener
+    // as PlotJugglerJSON messages; off again, nothing more.
+    void PlotStreamSendsWhatTheLineCarries() {
+        SimShell shell({"1@1000000"});
+        UdpListener listener;
+        QVERIFY(listener.Bound());
+        CPlotStreamWindow* stream = shell.dlg->Tools().OpenPlotStream();
+        stream->Target()->setText(QString::fromStdString(listener.Target()));
+        shell.SearchAndShowControlPage();
+        SimShell::Run(300);
+        QVERIFY(!listener.Receive(0));  // off: nothing
+        QVERIFY(stream->Start());
+        QVERIFY(SimShell::RunUntil([&] { return stream->Sent() >= 3; }, 3000));
+        const auto message = listener.Receive(1000);
+        QVERIFY(message);
+        QVERIFY2(message->find("\"timestamp\"") != std::string::npos && message->find("\"servo_1\"") != std::string::npos,
+                 message->c_str());
+        stream->Stop();
+        while (listener.Receive(100)) {
+        }
+        SimShell::Run(300);
+        QVERIFY(!listener.Receive(0));
+        stream->Target()->setText("no port");
+        QVERIFY(!stream->Start());
+        QVERIFY(!stream->IsOn());
     }
 };
 

@@ -25,6 +25,8 @@
 #include "CHealthWindow.h"
 #include "CRegisterWindow.h"
 #include "CCheckWindow.h"
+#include "CMotionWindow.h"
+#include "CPlotStreamWindow.h"
 #include "CDDload.h"
 #include "CIdAssignDialog.h"
 #include "CMonitorWindow.h"
@@ -271,13 +273,14 @@ private slots:
         CVornakDlg& dlg = *shell.dlg;
         CToolWindows& tools = dlg.Tools();
         QList<QWidget*> windows{&dlg, tools.OpenMonitor(), tools.OpenHealth(), tools.OpenCheck(), tools.OpenRegisters(),
-                                tools.OpenIdAssign()};
+                                tools.OpenIdAssign(), tools.OpenMotions(), tools.OpenPlotStream()};
         for (int page : {CVornakDlg::kDemo, CVornakDlg::kLimit, CVornakDlg::kCurve, CVornakDlg::kDownload,
                          CVornakDlg::kVersion})
             windows << dlg.PageWidget(page);
         QStringList allowed{"PING", "READ", "WRITE", "REG", "SYNC", "ACTION", "RESET", "BOOT", "XMODEM", "JSON", "CSV",
                             "Vornak", "COM", "Ctrl", "Shift", "Alt", "Esc", "EEPROM", "RAM", "Hz", "dev", "ttyUSB0",
-                            "json", "csv", "txt", "bin", "BIN", "GNU", "GPL", "LED", "Baud", "NULL", "help", "html"};
+                            "json", "csv", "txt", "bin", "BIN", "GNU", "GPL", "LED", "Baud", "NULL", "help", "html",
+                            "PlotJuggler", "UDP", "Streaming", "server", "Start", "timestamp"};
         for (const RegisterTable::Register& reg : RegisterTable::kRegisters)
             for (const QString& part : QString::fromLatin1(reg.name.data(), qsizetype(reg.name.size())).split('_'))
                 allowed << part;
@@ -337,10 +340,11 @@ private slots:
             QCOMPARE(QAccessible::queryAccessibleInterface(tools)->text(QAccessible::Name), tools->text());
             QCOMPARE(tools->focusPolicy(), Qt::StrongFocus);
             const auto entries = tools->menu()->actions();
-            QCOMPARE(entries.size(), 6);
+            QCOMPARE(entries.size(), 8);
             for (QAction* entry : entries) {
                 QVERIFY2(!entry->shortcut().isEmpty(), qPrintable(entry->text()));
-                QVERIFY2(language == 0 || !entry->text().contains(QRegularExpression(QStringLiteral("[A-Za-z]{3}"))),
+                const QString words = QString(entry->text()).remove(QStringLiteral("PlotJuggler"));  // a name
+                QVERIFY2(language == 0 || !words.contains(QRegularExpression(QStringLiteral("[A-Za-z]{3}"))),
                          qPrintable(entry->text()));
             }
             entries.at(1)->trigger();

@@ -99,6 +99,32 @@ TEST(ServoRequestsReadSizes, AvoidTheSizesOtherUsersTake) {
     }
 }
 
+// Where every split of a read has a size a page takes (a 2-byte read beside the Control page's
+// 1-byte and the Limit page's 2-byte answers), the registers after it are read too; the end of
+// the table bounds that.
+TEST(ServoRequestsReadSizes, ReadWiderWhereEverySplitIsTaken) {
+    struct Case {
+        int address, count;
+        std::set<int> taken;
+        int width;
+    };
+    const Case cases[] = {
+        {36, 2, {}, 2},
+        {36, 2, kPageLens, 3},  // present position: 36..38, LEN 5
+        {30, 12, kPageLens, 12},  // 12 reads as it is: LEN 14 is split into sizes nobody takes
+        {24, 1, kPageLens, 3},
+        {RegisterTable::kEnd - 1, 1, kPageLens, 1},  // nothing after the last register
+    };
+    CServoCmd port;
+    CBusSender sender(&port);
+    CAnswerCollector heard;
+    for (const Case& c : cases) {
+        CServoRequests requests(port, sender, heard);
+        requests.SetSharedLine(c.taken);
+        EXPECT_EQ(requests.ReadWidth(c.address, c.count), c.width) << c.address << " " << c.count;
+    }
+}
+
 // Backup beside a page that polls the same servo: the page's answers are never taken for the
 // backup's, and a restore after a factory reset brings every setting back, ID and rate last.
 TEST_F(SettingsRestoreTest, BackupAndRestoreBesideAPollingPage) {

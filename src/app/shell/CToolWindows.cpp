@@ -10,6 +10,8 @@
 #include "CHealthWindow.h"
 #include "CIdAssignDialog.h"
 #include "CMonitorWindow.h"
+#include "CMotionWindow.h"
+#include "CPlotStreamWindow.h"
 #include "CRegisterWindow.h"
 #include "CServoCmd.h"
 #include "IServoList.h"
@@ -40,6 +42,10 @@ CToolWindows::CToolWindows(CServoCmd& cmd, IServoList& servos, IPortOwner& port,
                                           window, [this] { OpenRegisters(); });
     m_assignIds = window->addAction(TextPairs::Text(TextPairs::kAssignIds), QKeySequence(Qt::CTRL | Qt::Key_I),
                                     window, [this] { OpenIdAssign(); });
+    m_motionsAction = window->addAction(TextPairs::Text(TextPairs::kMotions), QKeySequence(Qt::CTRL | Qt::Key_J),
+                                        window, [this] { OpenMotions(); });
+    m_plotAction = window->addAction(TextPairs::Text(TextPairs::kPlotStream),
+                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), window, [this] { OpenPlotStream(); });
     list->addAction(m_registersAction);
     list->addAction(m_assignIds);
     m_cmd.SetTap(m_taps);
@@ -50,10 +56,12 @@ CToolWindows::CToolWindows(CServoCmd& cmd, IServoList& servos, IPortOwner& port,
 }
 
 QList<QAction*> CToolWindows::Actions() const {
-    return {m_monitorAction, m_healthAction, m_checkAction, m_registersAction, m_assignIds};
+    return {m_monitorAction, m_healthAction, m_checkAction, m_registersAction, m_assignIds, m_motionsAction, m_plotAction};
 }
 
 CToolWindows::~CToolWindows() {
+    delete m_motions;
+    delete m_plotStream;
     delete m_check;
     delete m_healthWindow;
     delete m_health;
@@ -108,6 +116,25 @@ CIdAssignDialog* CToolWindows::OpenIdAssign() {
     return m_idAssign;
 }
 
+CMotionWindow* CToolWindows::OpenMotions() {
+    if (!m_motions) {
+        m_motions = new CMotionWindow(m_cmd, m_servos, m_port, m_window);
+        m_motions->setAttribute(Qt::WA_DeleteOnClose);
+        m_motions->SetLineFree(m_lineFree);
+    } else if (!m_motions->Busy()) {
+        m_motions->Refresh();
+    }
+    return Raise(m_motions.data());
+}
+
+CPlotStreamWindow* CToolWindows::OpenPlotStream() {
+    if (!m_plotStream) {
+        m_plotStream = new CPlotStreamWindow(*m_taps, m_window);
+        m_plotStream->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    return Raise(m_plotStream.data());
+}
+
 void CToolWindows::SelectionChanged() {
     if (m_registers) m_registers->SetServo(m_servos.Selected());
 }
@@ -118,4 +145,5 @@ void CToolWindows::SetLineFree(bool free) {
     m_checkAction->setEnabled(free);
     if (m_check) m_check->SetLineFree(free);
     if (m_registers) m_registers->SetLineFree(free);
+    if (m_motions) m_motions->SetLineFree(free);
 }

@@ -12,6 +12,8 @@ class CHealthService;
 class CHealthWindow;
 class CIdAssignDialog;
 class CMonitorWindow;
+class CMotionWindow;
+class CPlotStreamWindow;
 class CRegisterWindow;
 class CServoCmd;
 class IPortOwner;
@@ -21,7 +23,8 @@ class QMenu;
 class QWidget;
 
 // The main window's tool windows: the packet monitor (Ctrl+M), the servos' health (Ctrl+H), the
-// servo check (Ctrl+K), the register table (Ctrl+T) and the guided ID assignment (Ctrl+I). Their actions work on their keys
+// servo check (Ctrl+K), the register table (Ctrl+T), the guided ID assignment (Ctrl+I), the motions by hand
+// (Ctrl+J) and the live data to PlotJuggler (Ctrl+Shift+P). Their actions work on their keys
 // anywhere in the window and are in the drag strip's menu and the tools button's; the register
 // table and the ID assignment are in the servo list's menu too. Each window is built when first
 // opened and deletes itself when closed. The health is watched from the start, on the port's tap.
@@ -43,9 +46,10 @@ public:
     CCheckWindow* OpenCheck();
     CRegisterWindow* OpenRegisters();
     CIdAssignDialog* OpenIdAssign();
+    CMotionWindow* OpenMotions();
+    CPlotStreamWindow* OpenPlotStream();
 
-    // Open the packet monitor, the servos' health, the servo check, the register table and the ID
-    // assignment, with their keys.
+    // Open each tool window, with their keys.
     QList<QAction*> Actions() const;
 
     // The list's selection changed: the register table follows it.
@@ -66,6 +70,8 @@ private:
     QAction* m_checkAction = nullptr;
     QAction* m_registersAction = nullptr;
     QAction* m_assignIds = nullptr;
+    QAction* m_motionsAction = nullptr;
+    QAction* m_plotAction = nullptr;
     bool m_lineFree = true;
     // The port's tap: the health from the start, a packet monitor window while it is open.
     std::shared_ptr<CBusTaps> m_taps = std::make_shared<CBusTaps>();
@@ -75,4 +81,6 @@ private:
     QPointer<CCheckWindow> m_check;
     QPointer<CRegisterWindow> m_registers;
     QPointer<CIdAssignDialog> m_idAssign;
+    QPointer<CMotionWindow> m_motions;
+    QPointer<CPlotStreamWindow> m_plotStream;
 };

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTableWidget>
 
 namespace ToolWidgets {
@@ -16,6 +17,14 @@ QTableWidget* ReportTable(const QString& name, const QStringList& headers) {
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->horizontalHeader()->setStretchLastSection(true);
     return table;
+}
+
+QLabel* StatusLine(const QString& name) {
+    auto* status = new QLabel;
+    status->setAccessibleName(name);
+    status->setWordWrap(true);
+    status->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    return status;
 }
 
 void CloseOnKey(QWidget* window) {

@@ -3,15 +3,19 @@
 
 #include <QStringList>
 
+class QLabel;
 class QTableWidget;
 class QWidget;
 
-// What the tool windows share: their report tables and their close key.
+// What the tool windows share: their report tables, status lines and close key.
 namespace ToolWidgets {
 
 // A read-only table of whole rows with the given headers and no row numbers, its last column
 // stretched, named for screen readers.
 QTableWidget* ReportTable(const QString& name, const QStringList& headers);
+// A window's status line: wrapped, selectable from the keyboard, named for screen readers (its
+// text goes to them through a CReadout).
+QLabel* StatusLine(const QString& name);
 // The platform's close key (Ctrl+W) closes window.
 void CloseOnKey(QWidget* window);
 

@@ -62,10 +62,7 @@ CCheckWindow::CCheckWindow(CServoCmd& cmd, IServoList& servos, IPortOwner& port,
     m_table = ToolWidgets::ReportTable(windowTitle(), headers);
     layout->addWidget(m_table);
 
-    auto* status = new QLabel;
-    status->setAccessibleName(Text(kStatus));
-    status->setWordWrap(true);
-    status->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    QLabel* status = ToolWidgets::StatusLine(Text(kStatus));
     m_statusShown.emplace(status);
     layout->addWidget(status);
     m_work.problem = [this](const QString& line) { m_statusShown->Show(line); };

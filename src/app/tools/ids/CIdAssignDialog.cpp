@@ -15,6 +15,7 @@
 #include "SearchPacing.h"
 #include "SettingsRestore.h"
 #include "TextPairs.h"
+#include "WriterUnpaced.h"
 
 namespace {
 
@@ -132,11 +133,7 @@ void CIdAssignDialog::Assign() {
         std::set<int> answered, suspects, twice;
         {
             // The scan's pings go as fast as the line takes them, as in the quick scan.
-            struct Unpaced {
-                CServoCmd& cmd;
-                explicit Unpaced(CServoCmd& port) : cmd(port) { cmd.SetPaced(false); }
-                ~Unpaced() { cmd.SetPaced(true); }
-            } unpaced(m_cmd);
+            const WriterUnpaced unpaced(m_cmd);
             std::chrono::microseconds late{0};
             QuickScan::AnyoneListens(line, portRate, QuickScan::Range{}, &late);
             QuickScan::FastPass(line, portRate, QuickScan::Range{}, answered, suspects, late);

@@ -9,6 +9,7 @@
 #include "CServoRequests.h"
 #include "CUiInvoker.h"
 #include "CWorkerThread.h"
+#include "MotionLine.h"
 #include "QuickScan.h"
 #include "SettingsRestore.h"
 
@@ -55,6 +56,8 @@ public:
     uint32_t Rate() const { return m_requests.Rate(); }
     // On the job's thread: the line for a quick scan (QuickScan) with the job's own handle.
     QuickScan::Line Line() { return {m_cmd, m_sender, m_heard}; }
+    // On the job's thread: the line for the motion engine, shared with the pages' answer sizes.
+    MotionLine Motions() { return {m_cmd, m_sender, m_heard, m_requests.SharedLens(), std::nullopt}; }
 
     std::function<void(const QString&)> problem;
 
