@@ -2,6 +2,7 @@
 // vornak-shot: renders Vornak's main window off screen into a PNG, for the README and for
 // checking the look without a display.
 //   vornak-shot OUT.png [--page N] [--click ID ...] [--chinese] [--live] [--monitor] [--registers]
+//                       [--tool NAME]
 // --page shows page N (1 Control, 2 Demo, 3 Limit, 4 Curve, 6 Download, 7 Version);
 // --click presses the shown page's button ID (as many times as given, in order; 1.5 s each), for
 // example a Run or Query button;
@@ -12,8 +13,15 @@
 // --monitor opens the packet monitor first (so that it sees the search and the page's requests)
 // and renders it instead of the main window;
 // --registers (with --live) renders the register table of servo 1 after a backup, a factory
-// reset and a restore of its settings.
+// reset and a restore of its settings;
+// --tool NAME (with --live) renders a tool window instead: health (the servos' health after a
+// while of polling), check (a check of the servos found), compose (the packet monitor's composer
+// after a READ sent), motions (two servos recorded while moved by hand, two poses captured, the
+// recording played back) or plot (live data to PlotJuggler, streaming to the default address).
 #include <QApplication>
+#include <QComboBox>
+#include <QMessageBox>
+#include <QTabWidget>
 #include <QCommandLineParser>
 #include <QEventLoop>
 #include <QLineEdit>
@@ -25,7 +33,14 @@
 #include <cstdio>
 
 #include "CDControl.h"
+#include "CCheckWindow.h"
+#include "CComposerTab.h"
 #include "CDPanel.h"
+#include "CHealthWindow.h"
+#include "CMotionWindow.h"
+#include "CPlotStreamWindow.h"
+#include "CSimBus.h"
+#include "SimHandPath.h"
 #include "CMonitorWindow.h"
 #include "CRegisterWindow.h"
 #include "CPanel.h"
@@ -93,6 +108,73 @@ QWidget* RestoreSettings(CVornakDlg& dialog) {
     return window;
 }
 
+// Answers Yes to every question asked while it lives (the motion window asks before it moves).
+class YesToAll {
+public:
+    YesToAll() {
+        QObject::connect(&m_timer, &QTimer::timeout, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->button(QMessageBox::Yes)->click();
+        });
+        m_timer.start(20);
+    }
+
+private:
+    QTimer m_timer;
+};
+
+QWidget* ShowTool(CVornakDlg& dialog, CSimulation& simulation, const QString& name) {
+    CToolWindows& tools = dialog.Tools();
+    if (name == QStringLiteral("health")) {
+        Run(1500);
+        return tools.OpenHealth();
+    }
+    if (name == QStringLiteral("check")) {
+        CCheckWindow* check = tools.OpenCheck();
+        check->Run(false);
+        for (int i = 0; i < 100 && check->Busy(); ++i) Run(50);
+        return check;
+    }
+    if (name == QStringLiteral("compose")) {
+        CMonitorWindow* monitor = tools.OpenMonitor();
+        monitor->findChild<QTabWidget*>()->setCurrentWidget(&monitor->Composer());
+        auto* instruction = monitor->Composer().findChild<QComboBox*>();
+        instruction->setCurrentIndex(instruction->findText(QStringLiteral("READ"), Qt::MatchStartsWith));
+        monitor->Composer().findChild<QLineEdit*>()->setText(QStringLiteral("present_position present_speed"));
+        monitor->Composer().Send();
+        Run(800);
+        return monitor;
+    }
+    if (name == QStringLiteral("plot")) {
+        CPlotStreamWindow* plot = tools.OpenPlotStream();
+        plot->Start();
+        Run(1200);
+        return plot;
+    }
+    if (name != QStringLiteral("motions")) return nullptr;
+    const YesToAll yes;
+    CMotionWindow* motions = tools.OpenMotions();
+    const std::vector<uint8_t> ids{1, 2};
+    motions->Choose(ids);
+    simulation.Bus()->SetHand(1, SimHandPath::Triangle(250, 1600));
+    simulation.Bus()->SetHand(2, SimHandPath::Sine(150, 1200));
+    motions->Record();
+    Run(2500);
+    motions->Stop();
+    for (int i = 0; i < 100 && motions->Busy(); ++i) Run(50);
+    for (int pose = 0; pose < 2; ++pose) {
+        motions->CapturePose();
+        for (int i = 0; i < 100 && motions->Busy(); ++i) Run(50);
+        Run(400);
+    }
+    for (uint8_t id : ids) simulation.Bus()->SetHand(id, std::nullopt);
+    motions->Play(false);
+    Run(2000);
+    motions->Stop();
+    for (int i = 0; i < 100 && motions->Busy(); ++i) Run(50);
+    return motions;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -107,6 +189,7 @@ int main(int argc, char* argv[]) {
     parser.addOption({QStringLiteral("live"), QStringLiteral("Show a moving servo of a simulated bus")});
     parser.addOption({QStringLiteral("monitor"), QStringLiteral("Render the packet monitor, open from the start")});
     parser.addOption({QStringLiteral("registers"), QStringLiteral("With --live: render the register table after a restore")});
+    parser.addOption({QStringLiteral("tool"), QStringLiteral("With --live: render a tool window"), QStringLiteral("name")});
     parser.addHelpOption();
     parser.process(app);
     if (parser.positionalArguments().size() != 1) parser.showHelp(2);
@@ -130,6 +213,13 @@ int main(int argc, char* argv[]) {
     dialog.SwitchPage(pageNumber);
     if (live && pageNumber == CVornakDlg::kCurve) DrawCurves(dialog);
     if (live && parser.isSet(QStringLiteral("registers"))) shown = RestoreSettings(dialog);
+    if (live && parser.isSet(QStringLiteral("tool"))) {
+        shown = ShowTool(dialog, simulation, parser.value(QStringLiteral("tool")));
+        if (!shown) {
+            std::fprintf(stderr, "no tool window named %s\n", qPrintable(parser.value(QStringLiteral("tool"))));
+            return 2;
+        }
+    }
     for (const QString& id : parser.values(QStringLiteral("click"))) {
         CPage* page = dialog.PageWidget(pageNumber);
         auto* button = page ? page->Ctl<QAbstractButton>(id.toInt()) : nullptr;

@@ -18,6 +18,8 @@ public:
     // trace: print every packet on the bus. False with Error() when the bus cannot start.
     bool Start(bool trace);
     std::string Error() const { return m_error; }
+    // The bus, for a demonstration that moves its servos by hand; null before Start.
+    CSimBus* Bus() const { return m_bus.get(); }
 
 private:
     QTemporaryDir m_ports;

@@ -13,9 +13,9 @@ namespace {
 using TextPairs::Text;
 
 constexpr CTextPair kName{"Motion plot", "动作曲线"};
-constexpr CTextPair kPresent{"present position", "当前位置"};
+constexpr CTextPair kPresent{"recorded position", "录制位置"};
 constexpr CTextPair kGoal{"goal", "目标位置"};
-constexpr CTextPair kValues{"Servo %1: present position %2, goal %3", "舵机 %1：当前位置 %2，目标位置 %3"};
+constexpr CTextPair kValues{"Servo %1: recorded position %2, goal %3", "舵机 %1：录制位置 %2，目标位置 %3"};
 constexpr CTextPair kNothing{"Nothing recorded or played yet", "尚未录制或播放"};
 constexpr int kMostPosition = 1023;
 
