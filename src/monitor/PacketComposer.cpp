@@ -20,13 +20,13 @@ using Bytes = std::vector<uint8_t>;
 std::optional<Bytes> Hex(const std::string& text, std::string* why) {
     std::string digits = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') ? text.substr(2) : text;
     if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
-        *why = Format(MonitorTexts::kNotHex, text.c_str());
+        *why = Format(UserText::Pick(MonitorTexts::kNotHex), text.c_str());
         return std::nullopt;
     }
     if (digits.size() % 2) {
         const bool prefixed = digits.size() != text.size();
         if (!prefixed || digits.size() > 1) {
-            *why = Format(MonitorTexts::kOddHex, text.c_str());
+            *why = Format(UserText::Pick(MonitorTexts::kOddHex), text.c_str());
             return std::nullopt;
         }
         digits.insert(digits.begin(), '0');  // 0x5: one byte
@@ -50,7 +50,7 @@ std::optional<Bytes> ReadRange(const std::vector<Item>& items, std::string* why)
     int from = 256, to = 0;
     for (const Item& item : items) {
         if (item.value) {
-            *why = Format(MonitorTexts::kNoValueHere, std::string(item.reg->name).c_str());
+            *why = Format(UserText::Pick(MonitorTexts::kNoValueHere), std::string(item.reg->name).c_str());
             return std::nullopt;
         }
         from = std::min<int>(from, item.reg->address);
@@ -66,11 +66,11 @@ std::optional<Bytes> Writes(uint8_t instruction, const std::vector<Item>& items,
     for (const Item& item : items) {
         const std::string name(item.reg->name);
         if (!item.value || item.servo) {
-            *why = Format(MonitorTexts::kNeedsValue, name.c_str(), PacketDecoder::InstructionName(instruction).c_str());
+            *why = Format(UserText::Pick(MonitorTexts::kNeedsValue), name.c_str(), PacketDecoder::InstructionName(instruction).c_str());
             return std::nullopt;
         }
         if (previous && previous->address + previous->size != item.reg->address) {
-            *why = Format(MonitorTexts::kNotFollowing, name.c_str(), std::string(previous->name).c_str(),
+            *why = Format(UserText::Pick(MonitorTexts::kNotFollowing), name.c_str(), std::string(previous->name).c_str(),
                           PacketDecoder::InstructionName(instruction).c_str());
             return std::nullopt;
         }
@@ -86,14 +86,14 @@ std::optional<Bytes> Writes(uint8_t instruction, const std::vector<Item>& items,
 // SYNC WRITE: the register, its size, then each servo's ID and value.
 std::optional<Bytes> SyncWrites(const std::vector<Item>& items, std::string* why) {
     if (items.empty() || !items[0].reg || items[0].value) {
-        *why = MonitorTexts::kSyncStart;
+        *why = UserText::Pick(MonitorTexts::kSyncStart);
         return std::nullopt;
     }
     const Register& reg = *items[0].reg;
     Bytes bytes{reg.address, reg.size};
     for (size_t i = 1; i < items.size(); ++i) {
         if (!items[i].servo) {
-            *why = MonitorTexts::kSyncStart;
+            *why = UserText::Pick(MonitorTexts::kSyncStart);
             return std::nullopt;
         }
         auto value = Value(reg, *items[i].value, why);
@@ -108,7 +108,7 @@ std::optional<Bytes> Parameters(uint8_t instruction, const std::vector<Item>& it
     const bool named = std::any_of(items.begin(), items.end(), [](const Item& item) { return item.reg || item.servo; });
     const bool raw = std::any_of(items.begin(), items.end(), [](const Item& item) { return !item.raw.empty(); });
     if (named && raw) {
-        *why = MonitorTexts::kMixed;
+        *why = UserText::Pick(MonitorTexts::kMixed);
         return std::nullopt;
     }
     if (!named) {
@@ -129,13 +129,13 @@ std::optional<Bytes> Parameters(uint8_t instruction, const std::vector<Item>& it
         default:
             break;
     }
-    *why = Format(MonitorTexts::kNamesMeanNothing, PacketDecoder::InstructionName(instruction).c_str());
+    *why = Format(UserText::Pick(MonitorTexts::kNamesMeanNothing), PacketDecoder::InstructionName(instruction).c_str());
     return std::nullopt;
 }
 
 // What of the registers that change how the servo answers a packet writes.
 std::string Confirm(uint8_t instruction, const Bytes& parameters) {
-    if (instruction == ServoPacket::kReset) return MonitorTexts::kConfirmReset;
+    if (instruction == ServoPacket::kReset) return UserText::Pick(MonitorTexts::kConfirmReset);
     int from = 0, count = 0;
     if ((instruction == ServoPacket::kWrite || instruction == ServoPacket::kRegWrite) && parameters.size() >= 2) {
         from = parameters[0];
@@ -148,7 +148,7 @@ std::string Confirm(uint8_t instruction, const Bytes& parameters) {
     for (uint8_t address : {ControlTable::kId, ControlTable::kBaudRate, ControlTable::kStatusReturnLevel})
         if (address >= from && address < from + count)
             names += (names.empty() ? "" : ", ") + std::string(RegisterTable::ByAddress(address)->name);
-    return names.empty() ? std::string() : Format(MonitorTexts::kConfirmWrite, names.c_str());
+    return names.empty() ? std::string() : Format(UserText::Pick(MonitorTexts::kConfirmWrite), names.c_str());
 }
 
 }  // namespace
@@ -162,14 +162,14 @@ std::optional<uint8_t> Instruction(const std::string& text, std::string* why) {
     }
     if (auto number = RegisterTable::Number(text); number && *number >= 0 && *number <= 255)
         return static_cast<uint8_t>(*number);
-    *why = Format(MonitorTexts::kNoInstruction, text.c_str());
+    *why = Format(UserText::Pick(MonitorTexts::kNoInstruction), text.c_str());
     return std::nullopt;
 }
 
 std::optional<uint8_t> Id(const std::string& text, std::string* why) {
     auto number = RegisterTable::Number(text);
     if (number && *number >= 0 && *number <= ServoPacket::kBroadcastId) return static_cast<uint8_t>(*number);
-    *why = Format(MonitorTexts::kNotAnId, text.c_str());
+    *why = Format(UserText::Pick(MonitorTexts::kNotAnId), text.c_str());
     return std::nullopt;
 }
 
@@ -190,7 +190,7 @@ std::optional<Item> ParseItem(const std::string& text, std::string* why) {
         return item;
     }
     if (eq != std::string::npos) {
-        *why = Format(MonitorTexts::kNoRegister, name.c_str());
+        *why = Format(UserText::Pick(MonitorTexts::kNoRegister), name.c_str());
         return std::nullopt;
     }
     auto raw = Hex(text, why);
@@ -203,7 +203,7 @@ std::optional<Composed> Compose(uint8_t id, uint8_t instruction, const std::vect
     auto parameters = Parameters(instruction, items, why);
     if (!parameters) return std::nullopt;
     if (parameters->size() > static_cast<size_t>(ServoPacket::kMaxParameters)) {
-        *why = Format(MonitorTexts::kTooLong, parameters->size(), ServoPacket::kMaxParameters);
+        *why = Format(UserText::Pick(MonitorTexts::kTooLong), parameters->size(), ServoPacket::kMaxParameters);
         return std::nullopt;
     }
     Composed composed;
@@ -220,7 +220,7 @@ std::optional<Composed> Compose(uint8_t id, uint8_t instruction, const std::vect
 
 std::optional<Composed> Compose(const std::vector<std::string>& words, std::string* why) {
     if (words.size() < 2) {
-        *why = Format(MonitorTexts::kNoInstruction, "");
+        *why = Format(UserText::Pick(MonitorTexts::kNoInstruction), "");
         return std::nullopt;
     }
     auto id = Id(words[0], why);

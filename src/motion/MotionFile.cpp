@@ -26,13 +26,18 @@ public:
     }
     // object[key], present and of the kind check accepts.
     template <typename Check>
-    const json* Get(const json& object, const std::string& where, const char* key, const char* what,
+    const json* Get(const json& object, const std::string& where, const char* key, const std::string& what,
                     Check check) {
         const auto found = object.find(key);
         if (found == object.end()) return Fail(MotionTexts::Missing(where, key)), nullptr;
         if (!check(*found))
             return Fail(MotionTexts::NotA(where + " \"" + key + "\"", what)), nullptr;
         return &*found;
+    }
+    template <typename Check>
+    const json* Get(const json& object, const std::string& where, const char* key, const UserText::Pair& what,
+                    Check check) {
+        return Get(object, where, key, std::string(UserText::Pick(what)), check);
     }
     bool Positions(const json& object, const std::string& where, size_t servos,
                    std::vector<int>& out) {
@@ -58,7 +63,7 @@ bool IsArray(const json& j) { return j.is_array(); }
 
 bool ReadServos(Reader& reader, const json& file, Motion& motion) {
     const json* servos =
-        reader.Get(file, MotionTexts::kFile, "servos", MotionTexts::kServoList, IsArray);
+        reader.Get(file, UserText::Pick(MotionTexts::kFile), "servos", MotionTexts::kServoList, IsArray);
     if (!servos) return false;
     for (size_t i = 0; i < servos->size(); ++i) {
         const std::string where = MotionTexts::ServoAt(i);
@@ -79,7 +84,7 @@ bool ReadSamples(Reader& reader, const json& file, Motion& motion) {
     const auto samples = file.find("samples");
     if (samples == file.end()) return true;
     if (!samples->is_array())
-        return reader.Fail(MotionTexts::NotA(std::string(MotionTexts::kFile) + " \"samples\"",
+        return reader.Fail(MotionTexts::NotA(std::string(UserText::Pick(MotionTexts::kFile)) + " \"samples\"",
                                              MotionTexts::kSampleList));
     for (size_t i = 0; i < samples->size(); ++i) {
         const std::string where = MotionTexts::SampleAt(i);
@@ -102,7 +107,7 @@ bool ReadPoses(Reader& reader, const json& file, Motion& motion) {
     const auto poses = file.find("poses");
     if (poses == file.end()) return true;
     if (!poses->is_array())
-        return reader.Fail(MotionTexts::NotA(std::string(MotionTexts::kFile) + " \"poses\"",
+        return reader.Fail(MotionTexts::NotA(std::string(UserText::Pick(MotionTexts::kFile)) + " \"poses\"",
                                              MotionTexts::kPoseList));
     for (size_t i = 0; i < poses->size(); ++i) {
         const std::string where = MotionTexts::PoseAt(i);
@@ -193,7 +198,7 @@ std::optional<Motion> Parse(const std::string& text, std::string* why) {
                                                        ? format->get<std::string>()
                                                        : format->dump())),
                std::nullopt;
-    const json* version = reader.Get(file, MotionTexts::kFile, "version", MotionTexts::kWholeNumber,
+    const json* version = reader.Get(file, UserText::Pick(MotionTexts::kFile), "version", MotionTexts::kWholeNumber,
                                      [](const json& j) { return j.is_number_integer(); });
     if (!version) return std::nullopt;
     if (version->get<int64_t>() > kVersion)

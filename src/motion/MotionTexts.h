@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "UserText.h"
+
 // What the motion engine says to the user, in one place (to be translated as a whole). Each text is
 // one line.
 namespace MotionTexts {
@@ -16,17 +18,18 @@ std::string NotAMotion(const std::string& format);
 std::string NewerVersion(int version, int readable);
 std::string Missing(const std::string& where, const std::string& key);
 std::string NotA(const std::string& where, const std::string& what);
+std::string NotA(const std::string& where, const UserText::Pair& what);
 // What a value of the file must be (the what of NotA).
-inline constexpr const char* kServoList = "a list of servos";
-inline constexpr const char* kSampleList = "a list of samples";
-inline constexpr const char* kPoseList = "a list of poses";
-inline constexpr const char* kPositionList = "a list of positions";
-inline constexpr const char* kPositionRange = "positions 0..1023";
-inline constexpr const char* kAnObject = "an object";
-inline constexpr const char* kServoId = "a servo ID 0..253";
-inline constexpr const char* kSeconds = "seconds from 0";
-inline constexpr const char* kText = "a text";
-inline constexpr const char* kWholeNumber = "a whole number";
+inline constexpr UserText::Pair kServoList{"a list of servos", "舵机列表"};
+inline constexpr UserText::Pair kSampleList{"a list of samples", "采样列表"};
+inline constexpr UserText::Pair kPoseList{"a list of poses", "姿态列表"};
+inline constexpr UserText::Pair kPositionList{"a list of positions", "位置列表"};
+inline constexpr UserText::Pair kPositionRange{"positions 0..1023", "0..1023 的位置"};
+inline constexpr UserText::Pair kAnObject{"an object", "对象"};
+inline constexpr UserText::Pair kServoId{"a servo ID 0..253", "0..253 的舵机 ID"};
+inline constexpr UserText::Pair kSeconds{"seconds from 0", "从 0 起的秒数"};
+inline constexpr UserText::Pair kText{"a text", "文本"};
+inline constexpr UserText::Pair kWholeNumber{"a whole number", "整数"};
 std::string NoServos();
 std::string TooManyServos(size_t servos, size_t most);
 std::string ListedTwice(int id);
@@ -35,7 +38,7 @@ std::string TimeGoesBack(const std::string& where);
 std::string MapUnknown(int id);
 std::string MapShared(int id);
 // Where in a file or a playback: "samples[3]", "frame 4 (0.120 s)", "pose 2 "Wave"".
-inline constexpr const char* kFile = "the file";
+inline constexpr UserText::Pair kFile{"the file", "文件"};
 std::string ServoAt(size_t index);
 std::string SampleAt(size_t index);
 std::string PoseAt(size_t index);

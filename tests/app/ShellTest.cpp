@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QAccessible>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "CAlertBanner.h"
@@ -29,6 +30,7 @@
 #include "CPlotStreamWindow.h"
 #include "CDDload.h"
 #include "CIdAssignDialog.h"
+#include "CComposerTab.h"
 #include "CMonitorWindow.h"
 #include "CToolWindows.h"
 #include "CToolsButton.h"
@@ -326,6 +328,33 @@ private slots:
         english.removeDuplicates();
         for (const QString& text : english) qInfo("English: %s", qPrintable(text));
         QCOMPARE(english.size(), 0);
+    }
+
+    // In Chinese, the reasons that come from the core are Chinese too: a motion file refused, a
+    // live-data address refused, a packet the composer cannot make.
+    void ReasonsFromTheCoreSpeakChinese() {
+        TextPairs::SetLanguageFlag(1);
+        SimShell shell({"1@1000000"});
+        CToolWindows& tools = shell.dlg->Tools();
+        const QRegularExpression han(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
+        QTemporaryDir dir;
+        const QString file = dir.filePath("motion.json");
+        QFile text(file);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("{\"format\": \"vornak-motion\", \"version\": 1, \"servos\": 3}");
+        text.close();
+        CMotionWindow* motions = tools.OpenMotions();
+        QVERIFY(!motions->OpenFile(file));
+        CPlotStreamWindow* plot = tools.OpenPlotStream();
+        plot->Target()->setText("nowhere");
+        QVERIFY(!plot->Start());
+        CComposerTab& composer = tools.OpenMonitor()->Composer();
+        composer.findChild<QLineEdit*>()->setText("zz");
+        for (const QString& reason : {motions->Status(), plot->Status(), composer.Packet()}) {
+            QVERIFY2(han.match(reason).hasMatch(), qPrintable(reason));
+            QVERIFY2(!reason.contains(QRegularExpression("\\b(not|expected|neither|place)\\b")), qPrintable(reason));
+        }
+        TextPairs::SetLanguageFlag(0);
     }
 
     // The tool windows and the quick scan are on the window itself: a button beside minimise
