@@ -178,11 +178,7 @@ std::string IdText(uint8_t id) {
 std::string ErrorWords(uint8_t errors) {
     if (errors == 0) return Pick(kNoError);
     if (Pick(kNoError) == kNoError.english) return Lower(ControlTable::ErrorNames(errors));
-    std::string text;  // the Control page's lamp captions
-    for (const ControlTable::ErrorBit& bit : ControlTable::kErrorBits)
-        if (errors & bit.mask) text += (text.empty() ? "" : "、") + std::string(bit.lampLabel);
-    if (errors & 0x80) text += text.empty() ? "bit 7" : "、bit 7";
-    return text;
+    return ControlTable::ErrorNamesShown(errors);
 }
 
 std::string Registers(int address, std::span<const uint8_t> data) {

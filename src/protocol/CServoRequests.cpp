@@ -9,7 +9,9 @@
 #include "CReplyAssembler.h"
 #include "CServoCmd.h"
 #include "ControlTable.h"
+#include "RequestTexts.h"
 #include "ServoPacket.h"
+#include "UserText.h"
 
 namespace {
 
@@ -95,7 +97,7 @@ std::optional<CServoRequests::Answer> CServoRequests::Ask(uint8_t id, uint8_t in
         Accepted(*answer, report);
         return answer;
     }
-    report(Fault::NoAnswer, "ID " + std::to_string(id) + ": no answer at " + std::to_string(Rate()) + " baud");
+    report(Fault::NoAnswer, UserText::Format(UserText::Pick(RequestTexts::kNoAnswer), id, Rate()));
     return std::nullopt;
 }
 
@@ -116,12 +118,13 @@ void CServoRequests::LearnLine(uint8_t id, uint8_t instruction, std::span<const 
 
 bool CServoRequests::Accepted(const Answer& answer, const Report& report) const {
     const uint8_t refused = answer.error & ControlTable::kRefusalBits;
-    const std::string bits = Hex(answer.error) + " (" + ControlTable::ErrorNames(answer.error) + ")";
+    const std::string bits = Hex(answer.error) + " (" + ControlTable::ErrorNamesShown(answer.error) + ")";
     if (refused) {
-        report(Fault::Refused, "ID " + std::to_string(answer.id) + ": refused, error " + bits);
+        report(Fault::Refused, UserText::Format(UserText::Pick(RequestTexts::kRefused), answer.id, bits.c_str()));
         return false;
     }
-    if (answer.error != 0) report(Fault::Condition, "ID " + std::to_string(answer.id) + " reports " + bits);
+    if (answer.error != 0)
+        report(Fault::Condition, UserText::Format(UserText::Pick(RequestTexts::kReports), answer.id, bits.c_str()));
     return true;
 }
 
@@ -173,9 +176,8 @@ std::optional<std::vector<uint8_t>> CServoRequests::ReadBytes(uint8_t id, int ad
         auto answer = Ask(id, ServoPacket::kRead, parameters, static_cast<size_t>(part), report);
         if (!answer) return std::nullopt;
         if (answer->parameters.size() != static_cast<size_t>(part)) {
-            report(Fault::WrongAnswer, "ID " + std::to_string(id) + ": READ " + std::to_string(address) +
-                                           " answered with " + std::to_string(answer->parameters.size()) +
-                                           " bytes instead of " + std::to_string(part));
+            report(Fault::WrongAnswer, UserText::Format(UserText::Pick(RequestTexts::kWrongSize), id, address,
+                                                        answer->parameters.size(), part));
             return std::nullopt;
         }
         bytes.insert(bytes.end(), answer->parameters.begin(), answer->parameters.end());

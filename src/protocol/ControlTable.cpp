@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ControlTable.h"
 
+#include "UserText.h"
+
 namespace ControlTable {
 
 uint8_t BaudToCode(uint32_t baud) {
@@ -23,6 +25,17 @@ std::string ErrorNames(uint8_t bits) {
         text += bit.english;
     }
     if (bits & 0x80) text += text.empty() ? "bit 7" : ", bit 7";
+    return text;
+}
+
+std::string ErrorNamesShown(uint8_t bits) {
+    constexpr UserText::Pair kSeparator{", ", "、"};
+    const char* separator = UserText::Pick(kSeparator);
+    if (separator == kSeparator.english) return ErrorNames(bits);
+    std::string text;
+    for (const ErrorBit& bit : kErrorBits)
+        if (bits & bit.mask) text += (text.empty() ? "" : separator) + std::string(bit.lampLabel);
+    if (bits & 0x80) text += text.empty() ? "bit 7" : std::string(separator) + "bit 7";
     return text;
 }
 

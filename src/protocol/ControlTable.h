@@ -98,6 +98,9 @@ constexpr uint8_t kRefusalBits = kErrInstruction | kErrChecksum | kErrRange;
 // The bits set in an error byte or an alarm mask by their English names, ", " between them,
 // "bit 7" for the unused bit; empty when none is set.
 std::string ErrorNames(uint8_t bits);
+// The same as the user reads them: in the GUI's language (the Control page's lamp captions in
+// Chinese, UserText::Pick); English in vornakctl and files.
+std::string ErrorNamesShown(uint8_t bits);
 
 // The time bytes take on the line at rate (10 bit-times each); none at rate 0.
 std::chrono::microseconds LineTime(uint32_t rate, size_t bytes);

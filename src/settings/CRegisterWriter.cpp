@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "ControlTable.h"
+#include "RequestTexts.h"
 #include "ServoPacket.h"
 
 namespace {
@@ -32,8 +33,10 @@ std::vector<uint8_t> Parameters(const RegisterTable::Register& reg, int value) {
     return parameters;
 }
 
-std::string Servo(uint8_t id) { return "ID " + std::to_string(id); }
-std::string Baud(uint32_t rate) { return std::to_string(rate) + " baud"; }
+template <typename... Values>
+std::string Text(const UserText::Pair& pair, Values... values) {
+    return UserText::Format(UserText::Pick(pair), values...);
+}
 
 }  // namespace
 
@@ -47,7 +50,7 @@ std::vector<CRegisterWriter::Write> CRegisterWriter::InOrder(std::vector<Write> 
 }
 
 std::string CRegisterWriter::IdInUseText(uint8_t id, uint32_t rate) {
-    return Servo(id) + " already answers at " + Baud(rate) + ": two servos would share it; nothing was written";
+    return Text(RequestTexts::kIdInUse, id, rate);
 }
 
 std::optional<int> CRegisterWriter::ReturnLevel(uint8_t id, const CServoRequests::Report& report) {
@@ -60,7 +63,7 @@ std::optional<int> CRegisterWriter::ReturnLevel(uint8_t id, const CServoRequests
     auto read = [&] { return m_requests.ReadBytes(id, ControlTable::kStatusReturnLevel, kLevelReadBytes, unlessSilent); };
     if (auto bytes = read()) return (*bytes)[0];
     if (!m_requests.Answers(id)) {
-        report(CServoRequests::Fault::NoAnswer, Servo(id) + ": no answer at " + Baud(m_requests.Rate()));
+        report(CServoRequests::Fault::NoAnswer, Text(RequestTexts::kNoAnswer, id, m_requests.Rate()));
         return std::nullopt;
     }
     // It answers a ping. A servo at level 0 never answers a read; one whose answer a busy line
@@ -81,7 +84,7 @@ CRegisterWriter::Outcome CRegisterWriter::Apply(uint8_t id, std::vector<Write> w
     writes = InOrder(std::move(writes));
     if (!level) level = ReturnLevel(id, report);
     if (!level) {
-        End(outcome, Result::NoAnswer, Servo(id) + ": no answer at " + Baud(outcome.rate) + "; nothing written");
+        End(outcome, Result::NoAnswer, Text(RequestTexts::kNoAnswerNothingWritten, id, outcome.rate));
         return outcome;
     }
     outcome.returnLevel = *level;
@@ -110,7 +113,7 @@ bool CRegisterWriter::End(Outcome& outcome, Outcome::Result result, std::string 
 
 bool CRegisterWriter::Reopened(uint32_t rate, std::string* why) {
     if (!m_reopen) {
-        *why = "the port's rate is not changed here";
+        *why = UserText::Pick(RequestTexts::kRateNotHere);
         return false;
     }
     return m_reopen(rate, why);
@@ -128,9 +131,9 @@ bool CRegisterWriter::Checked(uint8_t id, uint8_t newId, uint32_t newRate, Outco
     if (!Reopened(newRate, &why)) {
         std::string back;
         if (!Reopened(rate, &back))
-            return End(outcome, Result::PortFailed, "the port did not open again at " + Baud(rate) + ": " + back);
+            return End(outcome, Result::PortFailed, Text(RequestTexts::kPortNotAgain, rate, back.c_str()));
         return End(outcome, Result::RateUnavailable,
-                   "the port cannot open at " + Baud(newRate) + " (" + why + "); nothing written");
+                   Text(RequestTexts::kPortCannot, newRate, why.c_str()));
     }
     std::optional<uint8_t> taken;
     if (m_requests.IdTaken(id))
@@ -138,7 +141,7 @@ bool CRegisterWriter::Checked(uint8_t id, uint8_t newId, uint32_t newRate, Outco
     else if (newId != id && m_requests.IdTaken(newId))
         taken = newId;
     if (!Reopened(rate, &why))
-        return End(outcome, Result::PortFailed, "the port did not open again at " + Baud(rate) + ": " + why);
+        return End(outcome, Result::PortFailed, Text(RequestTexts::kPortNotAgain, rate, why.c_str()));
     if (taken) return End(outcome, Result::IdInUse, IdInUseText(*taken, newRate));
     return true;
 }
@@ -162,13 +165,14 @@ bool CRegisterWriter::WriteOrdinary(Outcome& outcome, const Write& write, const 
             report(fault, text);  // Apply's: the conditions only
         };
         auto answer = m_requests.Ask(outcome.id, ServoPacket::kWrite, parameters, 0, keep);
-        if (!answer) return End(outcome, Result::NoAnswer, problem + "; " + what + " unconfirmed");
-        if (answer->error & ControlTable::kRefusalBits) return End(outcome, Result::Refused, problem + " for " + what);
+        if (!answer) return End(outcome, Result::NoAnswer, Text(RequestTexts::kUnconfirmed, problem.c_str(), what.c_str()));
+        if (answer->error & ControlTable::kRefusalBits)
+            return End(outcome, Result::Refused, Text(RequestTexts::kRefusedFor, problem.c_str(), what.c_str()));
         return true;
     }
     auto answer = m_requests.Tell(outcome.id, ServoPacket::kWrite, parameters, {outcome.id});
     if (answer && !m_requests.Accepted(*answer, report))
-        return End(outcome, Result::Refused, Servo(outcome.id) + " refused " + what);
+        return End(outcome, Result::Refused, Text(RequestTexts::kServoRefused, outcome.id, what.c_str()));
     // An EEPROM write keeps the servo deaf a moment: the next write must not go out into it.
     return write.reg->memory != RegisterTable::Memory::Eeprom || Ready(outcome);
 }
@@ -178,7 +182,8 @@ bool CRegisterWriter::WriteLevel(Outcome& outcome, int level, const CServoReques
     const uint8_t parameters[] = {ControlTable::kStatusReturnLevel, static_cast<uint8_t>(level)};
     auto answer = m_requests.Tell(outcome.id, ServoPacket::kWrite, parameters, {outcome.id});
     if (answer && !m_requests.Accepted(*answer, report))
-        return End(outcome, Result::Refused, Servo(outcome.id) + " refused status_return_level = " + std::to_string(level));
+        return End(outcome, Result::Refused,
+                   Text(RequestTexts::kServoRefused, outcome.id, ("status_return_level = " + std::to_string(level)).c_str()));
     outcome.returnLevel = level;
     return Ready(outcome);
 }
@@ -189,18 +194,19 @@ bool CRegisterWriter::WriteRate(Outcome& outcome, int code) {
     const uint8_t parameters[] = {ControlTable::kBaudRate, static_cast<uint8_t>(code)};
     auto answer = m_requests.Tell(outcome.id, ServoPacket::kWrite, parameters, {outcome.id});
     if (answer && (answer->error & ControlTable::kRefusalBits))
-        return End(outcome, Result::Refused, Servo(outcome.id) + " refused baud_rate = " + std::to_string(code));
+        return End(outcome, Result::Refused,
+                   Text(RequestTexts::kServoRefused, outcome.id, ("baud_rate = " + std::to_string(code)).c_str()));
     // Without an answer nothing shows that the servo has taken the write: the port keeps its rate
     // a moment longer, for the bytes to be off the line and the servo to switch, before it changes.
     if (!answer && rate != m_requests.Rate()) std::this_thread::sleep_for(kUnansweredRateSettle);
     std::string why;
     if (rate != m_requests.Rate() && !Reopened(rate, &why))
         return End(outcome, Result::PortFailed,
-                   Servo(outcome.id) + " was given " + Baud(rate) + ", but the port did not open at it: " + why);
+                   Text(RequestTexts::kRateGivenNoPort, outcome.id, rate, why.c_str()));
     outcome.rate = rate;
     if (Answering(outcome.id, outcome.returnLevel)) return true;
     return End(outcome, Result::NotConfirmed,
-               Servo(outcome.id) + " does not answer at " + Baud(rate) + " after its rate was written");
+               Text(RequestTexts::kNoAnswerAfterRate, outcome.id, rate));
 }
 
 bool CRegisterWriter::WriteId(Outcome& outcome, uint8_t id, const CServoRequests::Report& report) {
@@ -209,16 +215,15 @@ bool CRegisterWriter::WriteId(Outcome& outcome, uint8_t id, const CServoRequests
     // Some servos answer an ID write from the old ID, others from the new one.
     auto answer = m_requests.Tell(old, ServoPacket::kWrite, parameters, {old, id});
     if (answer && !m_requests.Accepted(*answer, report))
-        return End(outcome, Result::Refused, Servo(old) + " refused id = " + std::to_string(id));
+        return End(outcome, Result::Refused, Text(RequestTexts::kServoRefused, old, ("id = " + std::to_string(id)).c_str()));
     if (Answering(id, outcome.returnLevel)) {
         outcome.id = id;
         return true;
     }
     if (id != old && Answering(old, outcome.returnLevel))
-        return End(outcome, Result::NotConfirmed, Servo(old) + " kept its ID: the write of ID " + std::to_string(id) +
-                                                      " was not taken");
+        return End(outcome, Result::NotConfirmed, Text(RequestTexts::kKeptId, old, id));
     return End(outcome, Result::NotConfirmed,
-               Servo(id) + " does not answer after the ID write (nor " + Servo(old) + ") at " + Baud(m_requests.Rate()));
+               Text(RequestTexts::kNoAnswerAfterId, id, old, m_requests.Rate()));
 }
 
 bool CRegisterWriter::Answering(uint8_t id, int level) {
@@ -232,5 +237,5 @@ bool CRegisterWriter::Answering(uint8_t id, int level) {
 
 bool CRegisterWriter::Ready(Outcome& outcome) {
     if (Answering(outcome.id, outcome.returnLevel)) return true;
-    return End(outcome, Result::NoAnswer, Servo(outcome.id) + ": no answer at " + Baud(m_requests.Rate()) + " after a write");
+    return End(outcome, Result::NoAnswer, Text(RequestTexts::kNoAnswerAfterWrite, outcome.id, m_requests.Rate()));
 }

@@ -9,9 +9,14 @@
 #include <cstring>
 #include <filesystem>
 
+#include "RequestTexts.h"
+
 namespace SafeFile {
 
 namespace {
+
+using UserText::Format;
+using UserText::Pick;
 
 std::string Reason(int error) { return std::strerror(error); }
 
@@ -30,7 +35,7 @@ std::optional<std::string> Temporary(const std::string& folder, const std::strin
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) {
-        *why = "cannot write in " + where + ": " + Reason(errno);
+        *why = Format(Pick(RequestTexts::kCannotWriteIn), where.c_str(), Reason(errno).c_str());
         return std::nullopt;
     }
     size_t done = 0;
@@ -48,7 +53,7 @@ std::optional<std::string> Temporary(const std::string& folder, const std::strin
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error != 0) {
         ::unlink(path.c_str());
-        *why = "cannot write the file: " + Reason(error);
+        *why = Format(Pick(RequestTexts::kCannotWrite), Reason(error).c_str());
         return std::nullopt;
     }
     return path;
@@ -62,7 +67,7 @@ bool Write(const std::string& path, const std::string& text, std::string* why) {
     auto temporary = Temporary(FolderOf(path), text, why);
     if (!temporary) return false;
     if (::rename(temporary->c_str(), path.c_str()) != 0) {
-        *why = "cannot write the file: " + Reason(errno);
+        *why = Format(Pick(RequestTexts::kCannotWrite), Reason(errno).c_str());
         ::unlink(temporary->c_str());
         return false;
     }
@@ -75,7 +80,7 @@ std::optional<std::string> WriteNew(const std::string& folder, const std::string
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) {
-        *why = "cannot make the folder " + folder + ": " + ec.message();
+        *why = Format(Pick(RequestTexts::kCannotMakeFolder), folder.c_str(), ec.message().c_str());
         return std::nullopt;
     }
     auto temporary = Temporary(folder, text, why);
@@ -97,7 +102,7 @@ std::optional<std::string> WriteNew(const std::string& folder, const std::string
         break;
     }
     ::unlink(temporary->c_str());
-    if (why->empty()) *why = "no free name for " + stem + "." + ext + " in " + folder;
+    if (why->empty()) *why = Format(Pick(RequestTexts::kNoFreeName), stem.c_str(), ext.c_str(), folder.c_str());
     return std::nullopt;
 }
 

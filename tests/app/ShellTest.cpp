@@ -331,7 +331,7 @@ private slots:
     }
 
     // In Chinese, the reasons that come from the core are Chinese too: a motion file refused, a
-    // live-data address refused, a packet the composer cannot make.
+    // file that cannot be written, a live-data address refused, a packet the composer cannot make.
     void ReasonsFromTheCoreSpeakChinese() {
         TextPairs::SetLanguageFlag(1);
         SimShell shell({"1@1000000"});
@@ -350,7 +350,9 @@ private slots:
         QVERIFY(!plot->Start());
         CComposerTab& composer = tools.OpenMonitor()->Composer();
         composer.findChild<QLineEdit*>()->setText("zz");
-        for (const QString& reason : {motions->Status(), plot->Status(), composer.Packet()}) {
+        const QString motionRefused = motions->Status();
+        QVERIFY(!motions->SaveFile(dir.filePath("no/such/folder/motion.json")));
+        for (const QString& reason : {motionRefused, motions->Status(), plot->Status(), composer.Packet()}) {
             QVERIFY2(han.match(reason).hasMatch(), qPrintable(reason));
             QVERIFY2(!reason.contains(QRegularExpression("\\b(not|expected|neither|place)\\b")), qPrintable(reason));
         }
