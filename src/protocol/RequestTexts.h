@@ -44,4 +44,17 @@ inline constexpr UserText::Pair kCannotWrite{"cannot write the file: %s", "无�
 inline constexpr UserText::Pair kCannotMakeFolder{"cannot make the folder %s: %s", "无法创建文件夹 %s：%s"};
 inline constexpr UserText::Pair kNoFreeName{"no free name for %1$s.%2$s in %3$s", "%3$s 中没有可用于 %1$s.%2$s 的名称"};
 
+// Settings backups read back.
+inline constexpr UserText::Pair kModel{"%s (code %d)", "%s（代码 %d）"};
+inline constexpr UserText::Pair kUnknownModel{"model", "型号"};
+inline constexpr UserText::Pair kMissingKey{"missing key %s", "缺少键 %s"};
+inline constexpr UserText::Pair kNotAByte{"%s: a number 0..255 expected", "%s：应为 0..255 的数字"};
+inline constexpr UserText::Pair kNotJson{"not JSON", "不是 JSON"};
+inline constexpr UserText::Pair kNotABackup{"not a backup file (no \"format\": \"%s\")", "不是备份文件（没有 \"format\": \"%s\"）"};
+inline constexpr UserText::Pair kBackupVersion{"backup format version %d expected", "应为版本 %d 的备份格式"};
+inline constexpr UserText::Pair kNotWhole{"%s: a whole number expected", "%s：应为整数"};
+inline constexpr UserText::Pair kOutOfRange{"%s: %s is out of range", "%s：%s 超出范围"};
+inline constexpr UserText::Pair kNotKept{"%s: not a register a backup holds", "%s：不是备份中保存的寄存器"};
+inline constexpr UserText::Pair kOtherModel{"a backup of %s, the servo is %s", "这是 %s 的备份，而舵机是 %s"};
+
 }  // namespace RequestTexts

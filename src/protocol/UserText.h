@@ -19,5 +19,10 @@ struct Pair {
 // Set with the GUI's language, before any window exists; English until then.
 void SetChinese(bool chinese);
 const char* Pick(const Pair& pair);
+// The pair's format in the GUI's language, filled in.
+template <typename... Values>
+std::string Format(const Pair& pair, Values... values) {
+    return Format(Pick(pair), values...);
+}
 
 }  // namespace UserText

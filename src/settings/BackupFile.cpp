@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "RegisterTable.h"
+#include "RequestTexts.h"
 #include "ServoVersion.h"
 
 namespace BackupFile {
@@ -12,6 +13,8 @@ namespace {
 
 using nlohmann::json;
 using RegisterTable::Register;
+using UserText::Pick;
+
 
 bool Kept(const Register& reg) {
     return reg.memory == RegisterTable::Memory::Eeprom && reg.access == RegisterTable::Access::ReadWrite;
@@ -19,18 +22,18 @@ bool Kept(const Register& reg) {
 
 std::string ModelText(uint8_t code) {
     const std::string name = ServoVersion::ModelName(code);
-    return (name.empty() ? "model" : name) + " (code " + std::to_string(code) + ")";
+    return UserText::Format(RequestTexts::kModel, (name.empty() ? std::string(Pick(RequestTexts::kUnknownModel)) : name).c_str(), code);
 }
 
 // A whole number 0..255 under key, or why not.
 std::optional<uint8_t> Byte(const json& object, const char* key, std::string* why) {
     if (!object.contains(key)) {
-        *why = std::string("missing key ") + key;
+        *why = UserText::Format(RequestTexts::kMissingKey, key);
         return std::nullopt;
     }
     const json& value = object[key];
     if (!value.is_number_integer() || value.get<int64_t>() < 0 || value.get<int64_t>() > 255) {
-        *why = std::string(key) + ": a number 0..255 expected";
+        *why = UserText::Format(RequestTexts::kNotAByte, key);
         return std::nullopt;
     }
     return static_cast<uint8_t>(value.get<int>());
@@ -69,15 +72,15 @@ std::string ToJson(const Backup& backup) {
 std::optional<Backup> Parse(const std::string& text, std::string* why) {
     json file = json::parse(text, nullptr, false);
     if (file.is_discarded()) {
-        *why = "not JSON";
+        *why = Pick(RequestTexts::kNotJson);
         return std::nullopt;
     }
     if (!file.is_object() || !file.contains("format") || file["format"] != kFormat) {
-        *why = std::string("not a backup file (no \"format\": \"") + kFormat + "\")";
+        *why = UserText::Format(RequestTexts::kNotABackup, kFormat);
         return std::nullopt;
     }
     if (!file.contains("version") || file["version"] != kVersion) {
-        *why = "backup format version " + std::to_string(kVersion) + " expected";
+        *why = UserText::Format(RequestTexts::kBackupVersion, kVersion);
         return std::nullopt;
     }
     Backup backup;
@@ -88,7 +91,7 @@ std::optional<Backup> Parse(const std::string& text, std::string* why) {
     backup.model = *model;
     backup.firmware = *firmware;
     if (!file.contains("registers") || !file["registers"].is_object()) {
-        *why = "missing key registers";
+        *why = UserText::Format(RequestTexts::kMissingKey, "registers");
         return std::nullopt;
     }
     const json& registers = file["registers"];
@@ -96,17 +99,17 @@ std::optional<Backup> Parse(const std::string& text, std::string* why) {
         if (!Kept(reg)) continue;
         const std::string name(reg.name);
         if (!registers.contains(name)) {
-            *why = "missing key registers." + name;
+            *why = UserText::Format(RequestTexts::kMissingKey, ("registers." + name).c_str());
             return std::nullopt;
         }
         const json& value = registers[name];
         if (!value.is_number_integer()) {
-            *why = "registers." + name + ": a whole number expected";
+            *why = UserText::Format(RequestTexts::kNotWhole, ("registers." + name).c_str());
             return std::nullopt;
         }
         const int64_t number = value.get<int64_t>();
         const std::string refusal = number < -1000000 || number > 1000000
-                                        ? name + ": " + value.dump() + " is out of range"
+                                        ? UserText::Format(RequestTexts::kOutOfRange, name.c_str(), value.dump().c_str())
                                         : RegisterTable::Refusal(reg, static_cast<int>(number));
         if (!refusal.empty()) {
             *why = refusal;
@@ -117,7 +120,7 @@ std::optional<Backup> Parse(const std::string& text, std::string* why) {
     for (const auto& [key, value] : registers.items()) {
         const Register* reg = RegisterTable::ByName(key);
         if (!reg || !Kept(*reg)) {
-            *why = "registers." + key + ": not a register a backup holds";
+            *why = UserText::Format(RequestTexts::kNotKept, ("registers." + key).c_str());
             return std::nullopt;
         }
     }
@@ -126,7 +129,7 @@ std::optional<Backup> Parse(const std::string& text, std::string* why) {
 
 std::string ModelRefusal(const Backup& backup, uint8_t servoModel) {
     if (backup.model == servoModel) return {};
-    return "a backup of " + ModelText(backup.model) + ", the servo is " + ModelText(servoModel);
+    return UserText::Format(RequestTexts::kOtherModel, ModelText(backup.model).c_str(), ModelText(servoModel).c_str());
 }
 
 }  // namespace BackupFile

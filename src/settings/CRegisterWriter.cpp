@@ -33,10 +33,6 @@ std::vector<uint8_t> Parameters(const RegisterTable::Register& reg, int value) {
     return parameters;
 }
 
-template <typename... Values>
-std::string Text(const UserText::Pair& pair, Values... values) {
-    return UserText::Format(UserText::Pick(pair), values...);
-}
 
 }  // namespace
 
@@ -50,7 +46,7 @@ std::vector<CRegisterWriter::Write> CRegisterWriter::InOrder(std::vector<Write> 
 }
 
 std::string CRegisterWriter::IdInUseText(uint8_t id, uint32_t rate) {
-    return Text(RequestTexts::kIdInUse, id, rate);
+    return UserText::Format(RequestTexts::kIdInUse, id, rate);
 }
 
 std::optional<int> CRegisterWriter::ReturnLevel(uint8_t id, const CServoRequests::Report& report) {
@@ -63,7 +59,7 @@ std::optional<int> CRegisterWriter::ReturnLevel(uint8_t id, const CServoRequests
     auto read = [&] { return m_requests.ReadBytes(id, ControlTable::kStatusReturnLevel, kLevelReadBytes, unlessSilent); };
     if (auto bytes = read()) return (*bytes)[0];
     if (!m_requests.Answers(id)) {
-        report(CServoRequests::Fault::NoAnswer, Text(RequestTexts::kNoAnswer, id, m_requests.Rate()));
+        report(CServoRequests::Fault::NoAnswer, UserText::Format(RequestTexts::kNoAnswer, id, m_requests.Rate()));
         return std::nullopt;
     }
     // It answers a ping. A servo at level 0 never answers a read; one whose answer a busy line
@@ -84,7 +80,7 @@ CRegisterWriter::Outcome CRegisterWriter::Apply(uint8_t id, std::vector<Write> w
     writes = InOrder(std::move(writes));
     if (!level) level = ReturnLevel(id, report);
     if (!level) {
-        End(outcome, Result::NoAnswer, Text(RequestTexts::kNoAnswerNothingWritten, id, outcome.rate));
+        End(outcome, Result::NoAnswer, UserText::Format(RequestTexts::kNoAnswerNothingWritten, id, outcome.rate));
         return outcome;
     }
     outcome.returnLevel = *level;
@@ -131,9 +127,9 @@ bool CRegisterWriter::Checked(uint8_t id, uint8_t newId, uint32_t newRate, Outco
     if (!Reopened(newRate, &why)) {
         std::string back;
         if (!Reopened(rate, &back))
-            return End(outcome, Result::PortFailed, Text(RequestTexts::kPortNotAgain, rate, back.c_str()));
+            return End(outcome, Result::PortFailed, UserText::Format(RequestTexts::kPortNotAgain, rate, back.c_str()));
         return End(outcome, Result::RateUnavailable,
-                   Text(RequestTexts::kPortCannot, newRate, why.c_str()));
+                   UserText::Format(RequestTexts::kPortCannot, newRate, why.c_str()));
     }
     std::optional<uint8_t> taken;
     if (m_requests.IdTaken(id))
@@ -141,7 +137,7 @@ bool CRegisterWriter::Checked(uint8_t id, uint8_t newId, uint32_t newRate, Outco
     else if (newId != id && m_requests.IdTaken(newId))
         taken = newId;
     if (!Reopened(rate, &why))
-        return End(outcome, Result::PortFailed, Text(RequestTexts::kPortNotAgain, rate, why.c_str()));
+        return End(outcome, Result::PortFailed, UserText::Format(RequestTexts::kPortNotAgain, rate, why.c_str()));
     if (taken) return End(outcome, Result::IdInUse, IdInUseText(*taken, newRate));
     return true;
 }
@@ -165,14 +161,14 @@ bool CRegisterWriter::WriteOrdinary(Outcome& outcome, const Write& write, const 
             report(fault, text);  // Apply's: the conditions only
         };
         auto answer = m_requests.Ask(outcome.id, ServoPacket::kWrite, parameters, 0, keep);
-        if (!answer) return End(outcome, Result::NoAnswer, Text(RequestTexts::kUnconfirmed, problem.c_str(), what.c_str()));
+        if (!answer) return End(outcome, Result::NoAnswer, UserText::Format(RequestTexts::kUnconfirmed, problem.c_str(), what.c_str()));
         if (answer->error & ControlTable::kRefusalBits)
-            return End(outcome, Result::Refused, Text(RequestTexts::kRefusedFor, problem.c_str(), what.c_str()));
+            return End(outcome, Result::Refused, UserText::Format(RequestTexts::kRefusedFor, problem.c_str(), what.c_str()));
         return true;
     }
     auto answer = m_requests.Tell(outcome.id, ServoPacket::kWrite, parameters, {outcome.id});
     if (answer && !m_requests.Accepted(*answer, report))
-        return End(outcome, Result::Refused, Text(RequestTexts::kServoRefused, outcome.id, what.c_str()));
+        return End(outcome, Result::Refused, UserText::Format(RequestTexts::kServoRefused, outcome.id, what.c_str()));
     // An EEPROM write keeps the servo deaf a moment: the next write must not go out into it.
     return write.reg->memory != RegisterTable::Memory::Eeprom || Ready(outcome);
 }
@@ -183,7 +179,7 @@ bool CRegisterWriter::WriteLevel(Outcome& outcome, int level, const CServoReques
     auto answer = m_requests.Tell(outcome.id, ServoPacket::kWrite, parameters, {outcome.id});
     if (answer && !m_requests.Accepted(*answer, report))
         return End(outcome, Result::Refused,
-                   Text(RequestTexts::kServoRefused, outcome.id, ("status_return_level = " + std::to_string(level)).c_str()));
+                   UserText::Format(RequestTexts::kServoRefused, outcome.id, ("status_return_level = " + std::to_string(level)).c_str()));
     outcome.returnLevel = level;
     return Ready(outcome);
 }
@@ -195,18 +191,18 @@ bool CRegisterWriter::WriteRate(Outcome& outcome, int code) {
     auto answer = m_requests.Tell(outcome.id, ServoPacket::kWrite, parameters, {outcome.id});
     if (answer && (answer->error & ControlTable::kRefusalBits))
         return End(outcome, Result::Refused,
-                   Text(RequestTexts::kServoRefused, outcome.id, ("baud_rate = " + std::to_string(code)).c_str()));
+                   UserText::Format(RequestTexts::kServoRefused, outcome.id, ("baud_rate = " + std::to_string(code)).c_str()));
     // Without an answer nothing shows that the servo has taken the write: the port keeps its rate
     // a moment longer, for the bytes to be off the line and the servo to switch, before it changes.
     if (!answer && rate != m_requests.Rate()) std::this_thread::sleep_for(kUnansweredRateSettle);
     std::string why;
     if (rate != m_requests.Rate() && !Reopened(rate, &why))
         return End(outcome, Result::PortFailed,
-                   Text(RequestTexts::kRateGivenNoPort, outcome.id, rate, why.c_str()));
+                   UserText::Format(RequestTexts::kRateGivenNoPort, outcome.id, rate, why.c_str()));
     outcome.rate = rate;
     if (Answering(outcome.id, outcome.returnLevel)) return true;
     return End(outcome, Result::NotConfirmed,
-               Text(RequestTexts::kNoAnswerAfterRate, outcome.id, rate));
+               UserText::Format(RequestTexts::kNoAnswerAfterRate, outcome.id, rate));
 }
 
 bool CRegisterWriter::WriteId(Outcome& outcome, uint8_t id, const CServoRequests::Report& report) {
@@ -215,15 +211,15 @@ bool CRegisterWriter::WriteId(Outcome& outcome, uint8_t id, const CServoRequests
     // Some servos answer an ID write from the old ID, others from the new one.
     auto answer = m_requests.Tell(old, ServoPacket::kWrite, parameters, {old, id});
     if (answer && !m_requests.Accepted(*answer, report))
-        return End(outcome, Result::Refused, Text(RequestTexts::kServoRefused, old, ("id = " + std::to_string(id)).c_str()));
+        return End(outcome, Result::Refused, UserText::Format(RequestTexts::kServoRefused, old, ("id = " + std::to_string(id)).c_str()));
     if (Answering(id, outcome.returnLevel)) {
         outcome.id = id;
         return true;
     }
     if (id != old && Answering(old, outcome.returnLevel))
-        return End(outcome, Result::NotConfirmed, Text(RequestTexts::kKeptId, old, id));
+        return End(outcome, Result::NotConfirmed, UserText::Format(RequestTexts::kKeptId, old, id));
     return End(outcome, Result::NotConfirmed,
-               Text(RequestTexts::kNoAnswerAfterId, id, old, m_requests.Rate()));
+               UserText::Format(RequestTexts::kNoAnswerAfterId, id, old, m_requests.Rate()));
 }
 
 bool CRegisterWriter::Answering(uint8_t id, int level) {
@@ -237,5 +233,5 @@ bool CRegisterWriter::Answering(uint8_t id, int level) {
 
 bool CRegisterWriter::Ready(Outcome& outcome) {
     if (Answering(outcome.id, outcome.returnLevel)) return true;
-    return End(outcome, Result::NoAnswer, Text(RequestTexts::kNoAnswerAfterWrite, outcome.id, m_requests.Rate()));
+    return End(outcome, Result::NoAnswer, UserText::Format(RequestTexts::kNoAnswerAfterWrite, outcome.id, m_requests.Rate()));
 }
