@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 
 #include "BackupFile.h"
 #include "CSimServo.h"
@@ -84,10 +85,21 @@ TEST_P(FieldServoTest, WritesRestoreResetAndScan) {
         EXPECT_NE(run.err.find("note: ID 1 reports"), std::string::npos) << run.err;
     }
     if (Noisy()) {
-        // The scan finds both servos, once each, through the noise.
+        // Through the noise the scan lists only servos that are there, each once, none as a
+        // duplicate. It pings each ID once: a ping whose ID byte the noise turns into another is
+        // heard by nobody, so a servo may be missed (which noise hits depends on the timing).
         run = Ctl({"scan", "--json"});
         EXPECT_EQ(run.exit, 0) << run.err;
-        EXPECT_EQ(run.Objects().back()["found"], 2) << run.out;
+        const std::vector<nlohmann::json> objects = run.Objects();
+        ASSERT_FALSE(objects.empty()) << run.out;
+        std::set<int> ids;
+        for (size_t i = 0; i + 1 < objects.size(); ++i) {
+            const int id = objects[i]["id"].get<int>();
+            EXPECT_TRUE(id == 1 || id == 2) << run.out;
+            EXPECT_TRUE(ids.insert(id).second) << run.out;
+            EXPECT_FALSE(objects[i]["duplicate"].get<bool>()) << run.out;
+        }
+        EXPECT_EQ(objects.back()["found"].get<size_t>(), ids.size()) << run.out;
         return;
     }
 
