@@ -35,18 +35,23 @@ constexpr auto kWriterStart = 1s;
 // (a simulated bus held up by the scheduler hears them late, all at once), at most this late.
 constexpr auto kEchoWait = 1s;
 
-// Waits until the writer has taken what was sent, in short steps so that an interrupt ends it.
-void WaitUntilSent(Line& line) {
-    const auto deadline = Clock::now() + kWriterStart;
+// Waits at most limit for done (a port's wait, given a step), in 20 ms steps so that an interrupt
+// ends it.
+template <typename Done>
+void WaitInSteps(Line& line, std::chrono::milliseconds limit, Done done) {
+    const auto deadline = Clock::now() + limit;
     while (!Interrupted(line) && Clock::now() < deadline)
-        if (line.port.WaitUntilTaken(20ms)) return;
+        if (done(20ms)) return;
 }
 
-// On a line that echoes: waits until the far end has heard every packet written, in short steps.
+// Until the writer has taken what was sent.
+void WaitUntilSent(Line& line) {
+    WaitInSteps(line, kWriterStart, [&](auto step) { return line.port.WaitUntilTaken(step); });
+}
+
+// On a line that echoes: until the far end has heard every packet written.
 void WaitUntilEchoed(Line& line) {
-    const auto deadline = Clock::now() + kEchoWait;
-    while (!Interrupted(line) && Clock::now() < deadline)
-        if (line.port.WaitUntilEchoed(20ms)) return;
+    WaitInSteps(line, kEchoWait, [&](auto step) { return line.port.WaitUntilEchoed(step); });
 }
 
 }  // namespace
