@@ -41,6 +41,16 @@ Pass Samples(const Motion& motion, const std::vector<int>& from, double speed,
             MoveTo(motion, Micros(played(k - 1)), MotionTexts::Frame(k + 1, samples[k].time),
                    samples[k - 1].positions, samples[k].positions, played(k) - played(k - 1)));
     pass.end = Micros(played(samples.size() - 1));
+    // A servo that fell behind (a move faster than it can turn, a step late on the line) would
+    // creep to the last goal at the last frame's pace, near 0 where the motion comes to rest: the
+    // last frame goes at the fastest pace the servo had in the frames instead, and it arrives.
+    if (pass.steps.size() > 2) {
+        Step& last = pass.steps.back();
+        for (size_t i = 0; i < last.goals.size(); ++i)
+            for (size_t k = 1; k + 1 < pass.steps.size(); ++k)
+                last.goals[i].speed = std::max(last.goals[i].speed, pass.steps[k].goals[i].speed);
+        last.packet = SyncWrite::Build(last.goals).front();
+    }
     return pass;
 }
 

@@ -17,7 +17,8 @@
 //
 // A recording: a lead-in step moves from where the servos are to the first sample; from then on
 // the step due at sample k's time (played at speed times the recorded pace) carries sample k + 1,
-// which the servos reach at that sample's time. Poses: each step carries a pose, due when the move
+// which the servos reach at that sample's time; the last frame goes at least at the fastest pace
+// of the frames before it, so that a servo that fell behind still arrives. Poses: each step carries a pose, due when the move
 // to the pose before it has ended. A pass ends when its last move has.
 //
 // Pure functions: any thread.

@@ -25,7 +25,8 @@ TEST(MotionPlanTest, SpeedForADistanceInATime) {
 }
 
 // A recording: the lead-in from where the servos are, then each step one sample ahead, due at
-// the sample before it, so the servos pass each sample at its (scaled) time. Poses: due one after
+// the sample before it, so the servos pass each sample at its (scaled) time; the last never
+// slower than the frames before it. Poses: due one after
 // another, each with its own move time. The bytes of one step in full.
 TEST(MotionPlanTest, StepsOfARecordingAndOfPoses) {
     Motion motion;
@@ -47,7 +48,9 @@ TEST(MotionPlanTest, StepsOfARecordingAndOfPoses) {
     const Expected expected[] = {
         {0us, "to the start", 89, 177},
         {500ms, "frame 2 (1.200 s)", 45, 1},   // 10 units in 0.1 s at twice the pace
-        {600ms, "frame 3 (1.500 s)", 30, 36},  // 10 and 12 units in 0.15 s
+        // 10 and 12 units in 0.15 s, the last frame at least at the pace of the frames before
+        // it: servo 1 at frame 2's 45 (a servo behind catches up), servo 2 at its own 36.
+        {600ms, "frame 3 (1.500 s)", 45, 36},
     };
     for (size_t k = 0; k < 3; ++k) {
         const MotionPlan::Step& step = recording.steps[k];

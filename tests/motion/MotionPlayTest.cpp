@@ -232,6 +232,23 @@ TEST_F(MotionPlayTest, StopMidPlayLeavesNothingAfterIt) {
     EXPECT_EQ(Register16(2, ControlTable::kPresentPosition), 400);
 }
 
+// A recording faster than the servo can turn (388 units in 0.1 s, where full speed covers 232)
+// that comes to rest: the servo falls behind, and the last frame (no distance of its own, pace
+// 1, 2.27 units a second) would leave it creeping for a minute. It arrives at once.
+TEST_F(MotionPlayTest, AServoThatFellBehindStillArrives) {
+    StartBus({Servo(1)});
+    const Motion motion = Recording({1}, {0, 0.1, 0.2}, [](size_t, size_t k) { return k == 0 ? 512 : 900; });
+    CMotionPlayer player(line);
+    const auto outcome = player.Play(motion, Options(), {});
+    ASSERT_TRUE(outcome.Ok()) << outcome.text;
+    bool arrived = false;
+    for (int i = 0; i < 100 && !arrived; ++i) {
+        arrived = Register16(1, ControlTable::kPresentPosition) == 900;
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(arrived) << Register16(1, ControlTable::kPresentPosition);
+}
+
 // Each servo of a pose gets the speed that brings it to its goal in the pose's move time: at any
 // moment of the move every servo has covered the same share of its way (within 5 %: speeds are
 // whole numbers and each output speeds up for a few milliseconds), and all arrive together.
