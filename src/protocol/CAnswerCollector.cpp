@@ -51,9 +51,21 @@ void CAnswerCollector::WaitQuiet(std::chrono::microseconds quiet, Clock::time_po
 
 CAnswerCollector::Heard CAnswerCollector::Take() const {
     std::lock_guard lock(m_lock);
+    return Collected();
+}
+
+CAnswerCollector::Heard CAnswerCollector::TakeAndListen() {
+    std::lock_guard lock(m_lock);
+    Heard heard = Collected();
+    m_heard = {};
+    m_packetBytes = 0;
+    return heard;
+}
+
+CAnswerCollector::Heard CAnswerCollector::Collected() const {
     Heard heard = m_heard;
-    const size_t open = m_assembler.InPacket() ? static_cast<size_t>(m_assembler.ByteCount()) : 0;
-    heard.strayBytes = heard.bytes - std::min(heard.bytes, m_packetBytes + open);
+    heard.strayBytes =
+        heard.bytes - std::min(heard.bytes, m_packetBytes + static_cast<size_t>(m_assembler.OpenBytes()));
     return heard;
 }
 

@@ -52,6 +52,9 @@ public:
     // Waits until bytes have arrived and then none for quiet, or until deadline or Interrupt.
     void WaitQuiet(std::chrono::microseconds quiet, Clock::time_point deadline);
     Heard Take() const;
+    // Take, then Listen(true), at once: nothing that arrives in between is lost (an answer
+    // completed between a Take and a Listen would be).
+    Heard TakeAndListen();
 
     // Ends every wait at once, now and until Resume: the asking thread is being stopped.
     void Interrupt();
@@ -66,6 +69,7 @@ public:
     void OnServoByte(uint8_t byte) override;
 
 private:
+    Heard Collected() const;  // what was heard, its stray bytes counted; with m_lock held
     mutable std::mutex m_lock;  // everything below
     std::condition_variable m_arrived;
     CReplyAssembler m_assembler;

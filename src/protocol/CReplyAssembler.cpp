@@ -13,6 +13,11 @@ void CReplyAssembler::Reset() {
     m_body.fill(0);
 }
 
+int CReplyAssembler::OpenBytes() const {
+    if (m_inPacket) return m_byteCount + 2;
+    return m_previous == ServoPacket::kHeader ? 1 : 0;
+}
+
 void CReplyAssembler::OnByte(uint8_t byte) {
     if (!m_inPacket) {
         if (byte == ServoPacket::kHeader && m_previous == ServoPacket::kHeader) {

@@ -27,6 +27,9 @@ public:
 
     int ByteCount() const { return m_byteCount; }
     bool InPacket() const { return m_inPacket; }
+    // The bytes taken for a packet not complete yet, its two header bytes included (one where
+    // only the first 0xFF has come).
+    int OpenBytes() const;
 
 private:
     int m_byteCount = 0;

@@ -82,21 +82,22 @@ void FastPass(Line& line, uint32_t rate, const Range& range, std::set<int>& answ
     const auto window = PingWindow(rate, range);
     // The IDs pinged lately: stray bytes may belong to any whose answer could arrive now.
     std::deque<std::pair<int, Clock::time_point>> pinged;
+    // Each window's answers are taken and the next window begun in one step: an answer that
+    // completes in between belongs to one of them.
+    line.heard.Listen(true);
     for (int id = range.firstId; id <= range.lastId && !Interrupted(line); ++id) {
-        line.heard.Listen(true);
         line.sender.SendPacket(static_cast<uint8_t>(id), ServoPacket::kPing, {});
         const auto now = Clock::now();
         pinged.emplace_back(id, now);
         while (pinged.front().second < now - late - 2 * window) pinged.pop_front();
         line.heard.WaitFor(static_cast<uint8_t>(id), now + window);
-        const CAnswerCollector::Heard heard = line.heard.Take();
+        const CAnswerCollector::Heard heard = line.heard.TakeAndListen();
         for (const CAnswerCollector::Answer& answer : heard.answers) answered.insert(answer.id);
         if (heard.strayBytes > 0)
             for (const auto& [each, time] : pinged) suspects.insert(each);  // one of them answered twice
     }
     // The last IDs' answers may come after their windows: no later window catches them. On a
     // slow adapter they come in chunks with gaps between: the whole latency is waited for.
-    line.heard.Listen(true);
     WaitUntilEchoed(line);
     line.heard.WaitQuiet(window + late, Clock::now() + kTail * window + kSlack + late);
     const CAnswerCollector::Heard heard = line.heard.Take();
