@@ -15,6 +15,7 @@ VORNAK_PACKAGES=(
     qt6-base-dev qt6-tools-dev    # the GUI: Qt 6 Widgets, UiTools (templates), Test; rcc
     libgl-dev libqt6opengl6-dev   # needed by Qt 6's CMake packages (UiTools pulls in OpenGLWidgets)
     fonts-noto-cjk                # Chinese texts in the GUI and its pictures
+    qt6-translations-l10n         # Qt's own texts in Chinese: the buttons of questions, the file dialogs
     fonts-liberation2             # the curve plot's serif face (Liberation Serif, Times New Roman's metrics)
     xvfb xauth                    # xvfb-run, to start the GUI on a machine without display
     python3 python3-xmodem        # tests: an independent XMODEM-CRC sender and receiver (boot loader, uploader)

@@ -157,7 +157,7 @@ int CSerialCom::OpenDevice(int number, std::string path) {
 bool CSerialCom::ClaimDevice(int fd, const std::string& path) {
     // A regular file, a FIFO or /dev/null opens like a port but has no line to set.
     if (!::isatty(fd)) {
-        Fail(path, ENOTTY, SerialTexts::kNotSerialPort);
+        Fail(path, ENOTTY, UserText::Pick(SerialTexts::kNotSerialPort));
         return false;
     }
     // Other Vornak instances hold the lock (also those running as root, which TIOCEXCL lets
@@ -174,9 +174,7 @@ bool CSerialCom::ClaimDevice(int fd, const std::string& path) {
         return false;
     }
     if (const uint32_t set = LineSettings::ReadSpeed(fd); !LineSettings::SpeedMatches(asked, set)) {
-        Fail(path, EINVAL,
-             "the adapter cannot do " + std::to_string(asked) + " baud (it set " +
-                 std::to_string(set) + ")");
+        Fail(path, EINVAL, UserText::Format(SerialTexts::kRateNotSet, asked, set));
         return false;
     }
     if (::ioctl(fd, TIOCEXCL) != 0) {
@@ -189,7 +187,7 @@ bool CSerialCom::ClaimDevice(int fd, const std::string& path) {
 void CSerialCom::Fail(const std::string& path, int error, const std::string& what) {
     std::lock_guard info(m_infoLock);
     m_lastErrno = error;
-    m_lastError = path + ": " + (what.empty() ? std::string(std::strerror(error)) : what);
+    m_lastError = path + ": " + (what.empty() ? SerialTexts::Reason(error) : what);
 }
 
 std::string CSerialCom::DevicePath() const {

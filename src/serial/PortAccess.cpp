@@ -58,7 +58,7 @@ Facts ProcessFacts(const struct stat& info) {
 
 std::string Decide(const Facts& facts) {
     using namespace SerialTexts;
-    if (!facts.exists) return kNoSuchDevice;
+    if (!facts.exists) return UserText::Pick(kNoSuchDevice);
     if (facts.user == 0) return {};
     const bool ownerMay = (facts.mode & (S_IRUSR | S_IWUSR)) == (S_IRUSR | S_IWUSR);
     const bool groupMay = (facts.mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
@@ -66,12 +66,12 @@ std::string Decide(const Facts& facts) {
     if (othersMay || (ownerMay && facts.owner == facts.user) || (groupMay && Has(facts.processGroups, facts.group)))
         return {};
     if (groupMay) {
-        std::string why = kNotInGroup + facts.groupName;
-        if (Has(facts.accountGroups, facts.group)) return why + kGroupNotYetActive;
-        return why + kJoinGroup + facts.groupName + kJoinGroupEnd;
+        const char* group = facts.groupName.c_str();
+        return Has(facts.accountGroups, facts.group) ? UserText::Format(kGroupNotYetActive, group)
+                                                     : UserText::Format(kJoinGroup, group);
     }
-    if (ownerMay) return kOwnerOnly + facts.ownerName;
-    return kNoPermission;
+    if (ownerMay) return UserText::Format(kOwnerOnly, facts.ownerName.c_str());
+    return UserText::Pick(kNoPermission);
 }
 
 std::string WhyNot(const std::string& path) {
@@ -83,7 +83,7 @@ std::string WhyNot(const std::string& path) {
     }
     if (::access(path.c_str(), R_OK | W_OK) == 0) return {};
     const std::string why = Decide(ProcessFacts(info));
-    return why.empty() ? SerialTexts::kNoPermission : why;
+    return why.empty() ? UserText::Pick(SerialTexts::kNoPermission) : why;
 }
 
 }  // namespace PortAccess

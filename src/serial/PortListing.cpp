@@ -79,17 +79,17 @@ std::string Line(const PortEntry& entry) {
     std::vector<std::string> parts;
     const SysfsTty::Hardware& hw = entry.hardware;
     if (!hw.driver.empty()) parts.push_back(hw.driver);
-    if (entry.pseudoTerminal) parts.push_back(kPseudoTerminal);
+    if (entry.pseudoTerminal) parts.push_back(UserText::Pick(kPseudoTerminal));
     if (hw.vendor && hw.product) {
         char ids[16];
         std::snprintf(ids, sizeof ids, "%04x:%04x", *hw.vendor, *hw.product);
         parts.push_back(kUsb + std::string(ids));
     }
-    if (!hw.serial.empty()) parts.push_back(kSerialNumber + hw.serial);
-    if (hw.latencyMs) parts.push_back(kLatencyTimer + std::to_string(*hw.latencyMs) + kMilliseconds);
+    if (!hw.serial.empty()) parts.push_back(UserText::Format(kSerialNumber, hw.serial.c_str()));
+    if (hw.latencyMs) parts.push_back(UserText::Format(kLatencyTimer, *hw.latencyMs));
     if (!entry.byId.empty()) parts.push_back(entry.byId);
-    for (size_t i = 0; i < parts.size(); ++i) line += (i == 0 ? " " : ", ") + parts[i];
-    if (!entry.whyNot.empty()) line += std::string("; ") + kNoAccess + entry.whyNot;
+    for (size_t i = 0; i < parts.size(); ++i) line += (i == 0 ? " " : UserText::Pick(kPartsBetween)) + parts[i];
+    if (!entry.whyNot.empty()) line += UserText::Format(kNoAccess, entry.whyNot.c_str());
     return line;
 }
 

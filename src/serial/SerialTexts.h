@@ -1,36 +1,65 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// What the serial layer says to the user, in one place (the texts will have Chinese twins).
-// %s-free: callers join the parts; each constant is one sentence piece.
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "UserText.h"
+
+// What the serial layer says to the user, in one place: printf formats filled by
+// UserText::Format, each in English and Chinese (UserText::Pick: the GUI's language; vornakctl and
+// every file keep English).
 namespace SerialTexts {
 
-inline constexpr const char* kNotSerialPort = "not a serial port";
+inline constexpr UserText::Pair kNotSerialPort{"not a serial port", "不是串口"};
+inline constexpr UserText::Pair kRateNotSet{"the adapter cannot do %u baud (it set %u)",
+                                            "适配器不支持 %u 波特率（它设置为 %u）"};
 
 // The port list: why this user may not open a device.
-inline constexpr const char* kNoSuchDevice = "no such device";
-inline constexpr const char* kNotInGroup = "only for the group ";
-inline constexpr const char* kJoinGroup = ": add yourself with `sudo usermod -aG ";
-inline constexpr const char* kJoinGroupEnd = " $USER`, then log out and in again";
-inline constexpr const char* kGroupNotYetActive = " (you are a member, but this login is older than that: log out and in again)";
-inline constexpr const char* kOwnerOnly = "only for its owner ";
-inline constexpr const char* kNoPermission = "no read and write permission";
+inline constexpr UserText::Pair kNoSuchDevice{"no such device", "没有这个设备"};
+inline constexpr UserText::Pair kJoinGroup{
+    "only for the group %1$s: add yourself with `sudo usermod -aG %1$s $USER`, then log out and in again",
+    "仅限 %1$s 组：用 `sudo usermod -aG %1$s $USER` 把自己加入该组，然后注销并重新登录"};
+inline constexpr UserText::Pair kGroupNotYetActive{
+    "only for the group %s (you are a member, but this login is older than that: log out and in again)",
+    "仅限 %s 组（您已是该组成员，但本次登录早于加入：请注销并重新登录）"};
+inline constexpr UserText::Pair kOwnerOnly{"only for its owner %s", "仅限其所有者 %s"};
+inline constexpr UserText::Pair kNoPermission{"no read and write permission", "没有读写权限"};
 
 // The port list's words.
 inline constexpr const char* kNoCom = "-";
 inline constexpr const char* kUsb = "USB ";
-inline constexpr const char* kSerialNumber = "serial ";
-inline constexpr const char* kLatencyTimer = "latency timer ";
-inline constexpr const char* kMilliseconds = " ms";
-inline constexpr const char* kPseudoTerminal = "pseudo-terminal";
-inline constexpr const char* kNoAccess = "no access: ";
+inline constexpr UserText::Pair kPseudoTerminal{"pseudo-terminal", "伪终端"};
+inline constexpr UserText::Pair kSerialNumber{"serial %s", "序列号 %s"};
+inline constexpr UserText::Pair kLatencyTimer{"latency timer %d ms", "延迟定时器 %d 毫秒"};
+inline constexpr UserText::Pair kPartsBetween{", ", "，"};
+inline constexpr UserText::Pair kNoAccess{"; no access: %s", "；无权访问：%s"};
 
-// The latency timer after an open.
+// The latency timer after an open (vornakctl; the GUI says it in its own words).
 inline constexpr const char* kLatencyHigh = ": the adapter's latency timer is ";
 inline constexpr const char* kLatencyCannotLower = " ms after the open, not 1 ms (every answer may come up to that much later)";
 inline constexpr const char* kLatencyFix =
     ". Fix: install Vornak's udev rule (60-vornak.rules, in the package) and plug the adapter in again, or once: "
     "echo 1 | sudo tee ";
 inline constexpr const char* kLowLatencyRefused = "; the driver refused the low-latency request";
+
+// The system's reasons for the errors an open of a port gives; English is the system's own text.
+struct SystemReason {
+    int error;
+    const char* chinese;
+};
+inline constexpr SystemReason kSystemReasons[] = {
+    {EACCES, "权限不足"},         {EPERM, "不允许的操作"},         {ENOENT, "没有那个文件或目录"},
+    {EBUSY, "设备或资源忙"},      {ENODEV, "没有那个设备"},        {ENXIO, "没有那个设备或地址"},
+    {EIO, "输入/输出错误"},       {EISDIR, "是一个目录"},          {EINVAL, "无效的参数"},
+    {ELOOP, "符号链接的层数过多"}, {ENAMETOOLONG, "文件名过长"},
+};
+// The reason for error in the GUI's language (the system's text where it has no Chinese here).
+inline std::string Reason(int error) {
+    for (const SystemReason& reason : kSystemReasons)
+        if (reason.error == error) return UserText::Pick({std::strerror(error), reason.chinese});
+    return std::strerror(error);
+}
 
 }  // namespace SerialTexts

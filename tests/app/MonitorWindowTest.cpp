@@ -21,6 +21,7 @@
 #include "CMonitorModel.h"
 #include "CMonitorWindow.h"
 #include "CMotionPlot.h"
+#include "CMotionFileBox.h"
 #include "CMotionWindow.h"
 #include "CPlotStreamWindow.h"
 #include "CPoseTable.h"
@@ -402,14 +403,14 @@ private slots:
 
         QTemporaryDir dir;
         const QString path = dir.filePath("motion.json");
-        QVERIFY(window->SaveFile(path));
-        QVERIFY(window->MapIds("1=2, 2=1"));
+        QVERIFY(window->Files().Save(path));
+        QVERIFY(window->Files().MapIds("1=2, 2=1"));
         QCOMPARE(window->CurrentMotion().ids, (std::vector<uint8_t>{2, 1}));
-        QVERIFY(!window->MapIds("1=x"));
-        QVERIFY(window->OpenFile(path));
+        QVERIFY(!window->Files().MapIds("1=x"));
+        QVERIFY(window->Files().Open(path));
         QCOMPARE(window->CurrentMotion().samples.size(), recorded.samples.size());
         QCOMPARE(window->CurrentMotion().ids, recorded.ids);
-        QVERIFY(!window->OpenFile(dir.path()));  // a folder: refused with its reason
+        QVERIFY(!window->Files().Open(dir.path()));  // a folder: refused with its reason
         QVERIFY2(window->Status().contains(dir.path()), qPrintable(window->Status()));
 
         {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -13,6 +14,7 @@
 #include <QAccessible>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 #include "CAlertBanner.h"
@@ -26,6 +28,7 @@
 #include "CHealthWindow.h"
 #include "CRegisterWindow.h"
 #include "CCheckWindow.h"
+#include "CMotionFileBox.h"
 #include "CMotionWindow.h"
 #include "CPlotStreamWindow.h"
 #include "CDDload.h"
@@ -34,6 +37,7 @@
 #include "CMonitorWindow.h"
 #include "CToolWindows.h"
 #include "CToolsButton.h"
+#include "CVornakApp.h"
 #include "CVornakDlg.h"
 #include "TextPairs.h"
 #include "FakeSystem.h"
@@ -344,19 +348,32 @@ private slots:
         text.write("{\"format\": \"vornak-motion\", \"version\": 1, \"servos\": 3}");
         text.close();
         CMotionWindow* motions = tools.OpenMotions();
-        QVERIFY(!motions->OpenFile(file));
+        QVERIFY(!motions->Files().Open(file));
         CPlotStreamWindow* plot = tools.OpenPlotStream();
         plot->Target()->setText("nowhere");
         QVERIFY(!plot->Start());
         CComposerTab& composer = tools.OpenMonitor()->Composer();
         composer.findChild<QLineEdit*>()->setText("zz");
         const QString motionRefused = motions->Status();
-        QVERIFY(!motions->SaveFile(dir.filePath("no/such/folder/motion.json")));
+        QVERIFY(!motions->Files().Save(dir.filePath("no/such/folder/motion.json")));
         for (const QString& reason : {motionRefused, motions->Status(), plot->Status(), composer.Packet()}) {
             QVERIFY2(han.match(reason).hasMatch(), qPrintable(reason));
             QVERIFY2(!reason.contains(QRegularExpression("\\b(not|expected|neither|place)\\b")), qPrintable(reason));
         }
         TextPairs::SetLanguageFlag(0);
+    }
+
+    // In Chinese, Qt's own texts are Chinese too: the buttons of every question the program asks.
+    void QtsOwnButtonsSpeakChinese() {
+        QTranslator* qtTexts = CVornakApp::InstallQtTexts();
+        QVERIFY2(qtTexts, "Qt's translations (qt6-translations-l10n) are not installed");
+        QMessageBox question(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::No);
+        const QString yes = question.button(QMessageBox::Yes)->text(), no = question.button(QMessageBox::No)->text();
+        delete qtTexts;
+        QVERIFY2(yes.contains(QStringLiteral("是")), qPrintable(yes));
+        QVERIFY2(no.contains(QStringLiteral("否")), qPrintable(no));
+        QMessageBox english(QMessageBox::Question, QString(), QString(), QMessageBox::Yes);
+        QCOMPARE(english.button(QMessageBox::Yes)->text(), QStringLiteral("&Yes"));
     }
 
     // The tool windows and the quick scan are on the window itself: a button beside minimise

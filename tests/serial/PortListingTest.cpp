@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "LatencyCheck.h"
 #include "PortAccess.h"
 #include "PortListing.h"
+#include "UserText.h"
 
 namespace {
 
@@ -137,4 +139,33 @@ TEST_F(PortListingTest, TheLatencyTimerIsReadBackAfterTheOpen) {
     const auto refused = LatencyCheck::AfterOpen(Dev("ttyUSB0"), LineSettings::LowLatency::kRefused, system.Sys());
     EXPECT_NE(refused.text.find("; the driver refused the low-latency request. Fix:"), std::string::npos)
         << refused.text;
+}
+
+// In the GUI's Chinese, the port list, the reasons a user may not open a port and why an open
+// failed are Chinese (vornakctl, English, is the tests above); paths and names stay as they are.
+TEST_F(PortListingTest, SaysItInChineseForTheGuisLanguage) {
+    UserText::SetChinese(true);
+    const std::vector<PortEntry> ports = PortListing::List(system.Map(), system.Sys(), system.ById());
+    PortEntry locked = ports.at(1);
+    PortAccess::Facts facts;
+    facts.group = 20;
+    facts.mode = S_IFCHR | 0660;
+    facts.groupName = "dialout";
+    facts.user = 1000;
+    locked.whyNot = PortAccess::Decide(facts);
+    const std::string line = PortListing::Line(locked), pty = PortListing::Line(ports.at(0));
+    const std::string notAPort = ::testing::TempDir() + "not-a-port";
+    std::fclose(std::fopen(notAPort.c_str(), "w"));
+    CSerialCom file, missing;
+    file.OpenPath(notAPort);
+    missing.OpenPath("/dev/no-such-adapter");
+    UserText::SetChinese(false);
+    std::remove(notAPort.c_str());
+    EXPECT_EQ(pty, sim.SlavePath() + " COM5 伪终端");
+    const std::string english = PortListing::Line(ports.at(1));
+    const std::string com = english.substr(0, english.find(" ftdi_sio"));
+    EXPECT_EQ(line, com + " ftdi_sio，USB 0403:6001，序列号 A50285BI，延迟定时器 16 毫秒，" + system.ById() + "/" + kFtdiId +
+                        "；无权访问：仅限 dialout 组：用 `sudo usermod -aG dialout $USER` 把自己加入该组，然后注销并重新登录");
+    EXPECT_EQ(file.LastError(), notAPort + ": 不是串口");
+    EXPECT_EQ(missing.LastError(), "/dev/no-such-adapter: 没有那个文件或目录");
 }

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CVornakApp.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include "CFirstFrameQuit.h"
 #include "CResourceModule.h"
@@ -9,6 +12,16 @@
 #include "TextPairs.h"
 
 CVornakApp::CVornakApp() { TextPairs::SetLanguageFlag(m_languageFlag); }
+
+QTranslator* CVornakApp::InstallQtTexts() {
+    auto* translator = new QTranslator(qApp);
+    if (!translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return nullptr;  // Qt's translations are not installed: its buttons stay English
+    }
+    QApplication::installTranslator(translator);
+    return translator;
+}
 
 int CVornakApp::InitInstance(const QString& packPath, bool quitAfterFirstFrame) {
     QElapsedTimer started;
@@ -19,6 +32,7 @@ int CVornakApp::InitInstance(const QString& packPath, bool quitAfterFirstFrame) 
         m_languageFlag = 1;
         TextPairs::SetLanguageFlag(m_languageFlag);
     }
+    if (m_languageFlag != 0) InstallQtTexts();
     CVornakDlg dialog;
     dialog.move(0, 0);
     if (quitAfterFirstFrame) new CFirstFrameQuit(&dialog, started);

@@ -34,4 +34,10 @@ void CloseOnKey(QWidget* window) {
     window->addAction(close);
 }
 
+QString IdList(const std::vector<uint8_t>& ids) {
+    QStringList texts;
+    for (uint8_t id : ids) texts << QString::number(id);
+    return texts.join(QStringLiteral(", "));
+}
+
 }  // namespace ToolWidgets

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QStringList>
+#include <cstdint>
+#include <vector>
 
 class QLabel;
 class QTableWidget;
@@ -18,5 +20,7 @@ QTableWidget* ReportTable(const QString& name, const QStringList& headers);
 QLabel* StatusLine(const QString& name);
 // The platform's close key (Ctrl+W) closes window.
 void CloseOnKey(QWidget* window);
+// Servo IDs as a text: "1, 2, 5".
+QString IdList(const std::vector<uint8_t>& ids);
 
 }  // namespace ToolWidgets

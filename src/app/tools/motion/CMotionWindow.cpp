@@ -4,18 +4,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "CMotionFileBox.h"
 #include "CMotionPlayer.h"
 #include "CMotionPlot.h"
 #include "CMotionRecorder.h"
@@ -25,10 +23,8 @@
 #include "MotionFile.h"
 #include "MotionPlan.h"
 #include "PoseList.h"
-#include "SafeFile.h"
 #include "TextPairs.h"
 #include "ToolWidgets.h"
-#include "WholeFile.h"
 #include "WriterUnpaced.h"
 
 namespace {
@@ -54,15 +50,7 @@ constexpr CTextPair kLoop{"&Loop", "循环(&L)"};
 constexpr CTextPair kAtStop{"At stop", "停止时"};
 constexpr CTextPair kHold{"Hold where they are", "停在当前位置"};
 constexpr CTextPair kLimp{"Go limp (torque off)", "放松（关闭扭矩）"};
-constexpr CTextPair kFileBox{"File", "文件"};
-constexpr CTextPair kOpen{"&Open...", "打开(&O)..."};
-constexpr CTextPair kSave{"Sa&ve...", "保存(&V)..."};
-constexpr CTextPair kExport{"E&xport CSV...", "导出 CSV(&X)..."};
-constexpr CTextPair kMap{"&Map IDs...", "映射 ID(&M)..."};
 constexpr CTextPair kStatus{"Motion status", "动作状态"};
-constexpr CTextPair kFilter{"Motions (*.json);;All files (*)", "动作文件 (*.json);;所有文件 (*)"};
-constexpr CTextPair kCsvFilter{"CSV (*.csv)", "CSV (*.csv)"};
-constexpr CTextPair kMapPrompt{"Old ID=new ID, separated by commas (1=3, 2=4):", "原 ID=新 ID，以逗号分隔（1=3, 2=4）："};
 constexpr CTextPair kChooseFirst{"Choose servos first (search, then tick them).", "请先选择舵机（查找后勾选）。"};
 constexpr CTextPair kOtherServos{"The motion is of servos %1: choose the same servos, or open another motion.",
                                  "当前动作属于舵机 %1：请选择相同的舵机，或打开其他动作。"};
@@ -85,21 +73,6 @@ constexpr CTextPair kPlayed{"Played: %1 steps.", "播放完成：%1 步。"};
 constexpr CTextPair kStopping{"Stopping...", "正在停止..."};
 constexpr CTextPair kStopped{"Stopped after %1 steps.", "已在 %1 步后停止。"};
 constexpr CTextPair kRefused{"Nothing moved: %1", "未转动任何舵机：%1"};
-constexpr CTextPair kOpened{"%1: %2 servos, %3 samples, %4 poses.", "%1：%2 个舵机，%3 个采样，%4 个姿态。"};
-constexpr CTextPair kSaved{"Saved to %1.", "已保存到 %1。"};
-constexpr CTextPair kExported{"Exported to %1.", "已导出到 %1。"};
-constexpr CTextPair kFileProblem{"%1: %2", "%1：%2"};
-constexpr CTextPair kCannotRead{"cannot be read (not a readable file of at most 64 MB)",
-                                "无法读取（不是可读的文件，或大于 64 MB）"};
-constexpr CTextPair kBadMap{"Write the IDs as OLD=NEW, separated by commas.", "请按 原ID=新ID 的格式填写，以逗号分隔。"};
-constexpr CTextPair kMapped{"The motion is now of servos %1.", "该动作现在属于舵机 %1。"};
-constexpr size_t kMostFileBytes = 64u << 20;
-
-QString IdList(const std::vector<uint8_t>& ids) {
-    QStringList list;
-    for (uint8_t id : ids) list << QString::number(id);
-    return list.join(QStringLiteral(", "));
-}
 
 QPushButton* Button(const CTextPair& text, QList<QPushButton*>& idle) {
     auto* button = new QPushButton(Text(text));
@@ -165,17 +138,11 @@ CMotionWindow::CMotionWindow(CServoCmd& cmd, IServoList& servos, IPortOwner& por
     playGrid->addWidget(m_stopButton, 3, 0, 1, 2);
     left->addWidget(playBox);
 
-    auto* fileBox = new QGroupBox(Text(kFileBox));
-    auto* fileGrid = new QGridLayout(fileBox);
-    QPushButton* open = Button(kOpen, m_idle);
-    QPushButton* save = Button(kSave, m_idle);
-    QPushButton* exportCsv = Button(kExport, m_idle);
-    QPushButton* map = Button(kMap, m_idle);
-    fileGrid->addWidget(open, 0, 0);
-    fileGrid->addWidget(save, 0, 1);
-    fileGrid->addWidget(exportCsv, 1, 0);
-    fileGrid->addWidget(map, 1, 1);
-    left->addWidget(fileBox);
+    m_files = new CMotionFileBox(m_motion);
+    m_idle << m_files->Buttons();
+    m_files->say = [this](const QString& text) { Say(text); };
+    m_files->replaced = [this] { MotionReplaced(); };
+    left->addWidget(m_files);
     left->addStretch();
 
     m_poses = new CPoseTable(m_motion.poses);
@@ -196,24 +163,6 @@ CMotionWindow::CMotionWindow(CServoCmd& cmd, IServoList& servos, IPortOwner& por
     connect(m_playRecording, &QPushButton::clicked, this, [this] { Play(false); });
     connect(m_playPoses, &QPushButton::clicked, this, [this] { Play(true); });
     connect(m_stopButton, &QPushButton::clicked, this, &CMotionWindow::Stop);
-    connect(open, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getOpenFileName(this, windowTitle(), {}, Text(kFilter));
-        if (!path.isEmpty()) OpenFile(path);
-    });
-    connect(save, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getSaveFileName(this, windowTitle(), QStringLiteral("motion.json"), Text(kFilter));
-        if (!path.isEmpty()) SaveFile(path);
-    });
-    connect(exportCsv, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getSaveFileName(this, windowTitle(), QStringLiteral("motion.csv"), Text(kCsvFilter));
-        if (!path.isEmpty()) ExportCsv(path);
-    });
-    connect(map, &QPushButton::clicked, this, [this] {
-        bool ok = false;
-        const QString text = QInputDialog::getText(this, windowTitle(), Text(kMapPrompt), QLineEdit::Normal, {}, &ok);
-        if (ok) MapIds(text);
-    });
-
     ToolWidgets::CloseOnKey(this);
     EnableButtons();
     Refresh();
@@ -267,7 +216,7 @@ std::optional<std::vector<uint8_t>> CMotionWindow::ServosForNew() {
     }
     // Poses and samples hold one position per servo of the motion: new ones are of the same.
     if (!m_motion.poses.empty() && ids != m_motion.ids) {
-        Say(Text(kOtherServos).arg(IdList(m_motion.ids)));
+        Say(Text(kOtherServos).arg(ToolWidgets::IdList(m_motion.ids)));
         return std::nullopt;
     }
     return ids;
@@ -277,9 +226,9 @@ void CMotionWindow::Record() {
     if (Busy() || !m_lineFree) return;
     const auto ids = ServosForNew();
     if (!ids) return;
-    if (QMessageBox::question(this, windowTitle(), Text(kAskRecord).arg(IdList(*ids))) != QMessageBox::Yes) return;
+    if (QMessageBox::question(this, windowTitle(), Text(kAskRecord).arg(ToolWidgets::IdList(*ids))) != QMessageBox::Yes) return;
     m_plot->Clear(ids->front());
-    Begin(Text(kRecording).arg(IdList(*ids)));
+    Begin(Text(kRecording).arg(ToolWidgets::IdList(*ids)));
     m_work.StartWriting([this, ids = *ids, stop = m_stop.get_token(), motion = m_motion](
                             CServoRequests&, const CServoRequests::Report&) mutable {
         const WriterUnpaced unpaced(m_cmd);  // the rounds as fast as the line allows
@@ -328,7 +277,7 @@ void CMotionWindow::Play(bool poses) {
         Say(Text(poses ? kNoPoses : kNothingRecorded));
         return;
     }
-    if (QMessageBox::question(this, windowTitle(), Text(kAskPlay).arg(IdList(m_motion.ids))) != QMessageBox::Yes)
+    if (QMessageBox::question(this, windowTitle(), Text(kAskPlay).arg(ToolWidgets::IdList(m_motion.ids))) != QMessageBox::Yes)
         return;
     CMotionPlayer::Options options;
     options.poses = poses;
@@ -404,72 +353,9 @@ void CMotionWindow::EnableButtons() {
     m_stopButton->setEnabled(!idle);
 }
 
-bool CMotionWindow::OpenFile(const QString& path) {
-    const WholeFile::Contents contents = WholeFile::Read(path.toStdString(), kMostFileBytes);
-    if (!contents.Ok()) {
-        Say(Text(kFileProblem).arg(path, Text(kCannotRead)));
-        return false;
-    }
-    std::string why;
-    auto motion = MotionFile::Parse(std::string(contents.bytes.begin(), contents.bytes.end()), &why);
-    if (!motion) {
-        Say(Text(kFileProblem).arg(path, QString::fromStdString(why)));
-        return false;
-    }
-    m_motion = std::move(*motion);
+void CMotionWindow::MotionReplaced() {
     m_poses->Refill();
     Choose(m_motion.ids);
     m_plot->Clear(m_motion.ids.front());
     for (const MotionSample& sample : m_motion.samples) m_plot->AddPresent(sample.time, sample.positions.front());
-    Say(Text(kOpened).arg(QFileInfo(path).fileName()).arg(m_motion.ids.size()).arg(m_motion.samples.size()).arg(m_motion.poses.size()));
-    return true;
-}
-
-bool CMotionWindow::SaveFile(const QString& path) {
-    std::string why;
-    if (!SafeFile::Write(path.toStdString(), MotionFile::ToJson(m_motion), &why)) {
-        Say(Text(kFileProblem).arg(path, QString::fromStdString(why)));
-        return false;
-    }
-    Say(Text(kSaved).arg(path));
-    return true;
-}
-
-bool CMotionWindow::ExportCsv(const QString& path) {
-    const QFileInfo info(path);
-    const QString poses = info.dir().filePath(info.completeBaseName() + QStringLiteral("-poses.csv"));
-    std::string why;
-    if (!SafeFile::Write(path.toStdString(), MotionFile::SamplesCsv(m_motion), &why) ||
-        !SafeFile::Write(poses.toStdString(), MotionFile::PosesCsv(m_motion), &why)) {
-        Say(Text(kFileProblem).arg(path, QString::fromStdString(why)));
-        return false;
-    }
-    Say(Text(kExported).arg(path + QStringLiteral(", ") + poses));
-    return true;
-}
-
-bool CMotionWindow::MapIds(const QString& text) {
-    std::map<uint8_t, uint8_t> map;
-    for (const QString& pair : text.split(',', Qt::SkipEmptyParts)) {
-        const QStringList sides = pair.split('=');
-        bool oldOk = false, newOk = false;
-        const int from = sides.value(0).trimmed().toInt(&oldOk);
-        const int to = sides.value(1).trimmed().toInt(&newOk);
-        if (sides.size() != 2 || !oldOk || !newOk || from < 0 || from > 253 || to < 0 || to > 253) {
-            Say(Text(kBadMap));
-            return false;
-        }
-        map[static_cast<uint8_t>(from)] = static_cast<uint8_t>(to);
-    }
-    std::string why;
-    auto mapped = MotionFile::MapIds(m_motion, map, &why);
-    if (!mapped) {
-        Say(QString::fromStdString(why));
-        return false;
-    }
-    m_motion = std::move(*mapped);
-    m_poses->Refill();
-    Choose(m_motion.ids);
-    Say(Text(kMapped).arg(IdList(m_motion.ids)));
-    return true;
 }

@@ -10,6 +10,7 @@
 #include "CRegisterWork.h"
 #include "Motion.h"
 
+class CMotionFileBox;
 class CMotionPlot;
 class CPoseTable;
 class IPortOwner;
@@ -53,13 +54,7 @@ public:
     void SetLineFree(bool free);
     bool Busy() const { return m_running; }
 
-    bool OpenFile(const QString& path);
-    bool SaveFile(const QString& path);
-    // The samples to path, the poses beside it ("NAME-poses.csv").
-    bool ExportCsv(const QString& path);
-    // "OLD=NEW, ...": the motion for other servos.
-    bool MapIds(const QString& map);
-
+    CMotionFileBox& Files() const { return *m_files; }
     const Motion& CurrentMotion() const { return m_motion; }
     QString Status() const { return m_statusShown->Value(); }
     CMotionPlot* Plot() const { return m_plot; }
@@ -72,6 +67,7 @@ private:
     void Begin(const QString& status);
     void Ended(const QString& status);
     void EnableButtons();
+    void MotionReplaced();  // opened, or mapped to other servos
     void Say(const QString& text) { m_statusShown->Show(text); }
 
     CServoCmd& m_cmd;
@@ -93,5 +89,6 @@ private:
     QList<QPushButton*> m_idle;  // the buttons that work only while nothing runs
     CPoseTable* m_poses = nullptr;
     CMotionPlot* m_plot = nullptr;
+    CMotionFileBox* m_files = nullptr;
     std::optional<CReadout> m_statusShown;
 };
