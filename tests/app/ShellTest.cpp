@@ -267,6 +267,38 @@ private slots:
         }
     }
 
+    // A text given a caption for screen readers exposes only the caption unless its text is its
+    // description too: in every tool window each such text (a status line above all) is readable
+    // as it is shown. (Its change is announced by Qt with the description, through the platform's
+    // accessibility bridge, which the offscreen platform does not have.)
+    void EveryStatusLineReachesAScreenReader() {
+        SimShell shell({"1@1000000"});
+        shell.SearchAndShowControlPage();
+        CToolWindows& tools = shell.dlg->Tools();
+        CMotionWindow* motions = tools.OpenMotions();
+        const QList<QWidget*> windows{tools.OpenMonitor(), tools.OpenHealth(), tools.OpenCheck(), tools.OpenRegisters(),
+                                      tools.OpenIdAssign(), motions, tools.OpenPlotStream()};
+        QVERIFY(!motions->Files().Open(QStringLiteral("/no/such/motion.json")));  // a status to read
+        CRegisterWindow* registers = tools.OpenRegisters();
+        const int maxTorque = static_cast<int>(RegisterTable::ByName("max_torque") - RegisterTable::kRegisters.data());
+        QTableWidgetItem* raw = registers->Table()->item(maxTorque, CRegisterWindow::kRaw);
+        QVERIFY(SimShell::RunUntil([&] { return !raw->text().isEmpty(); }, 5000));  // its first read
+        raw->setText(QStringLiteral("2000"));  // out of range: refused, and said
+        QVERIFY(SimShell::RunUntil([&] { return !registers->Status().isEmpty(); }, 5000));
+        for (QWidget* window : windows) {
+            window->show();
+            int captioned = 0;
+            for (QLabel* label : window->findChildren<QLabel*>()) {
+                if (label->accessibleName().isEmpty() || label->buddy()) continue;
+                ++captioned;
+                QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label);
+                QVERIFY2(accessible->text(QAccessible::Description) == label->text(),
+                         qPrintable(window->windowTitle() + ": " + label->accessibleName() + " = " + label->text()));
+            }
+            QVERIFY2(captioned > 0, qPrintable(window->windowTitle()));
+        }
+    }
+
     // In Chinese (no English pack), every window beside the pages' templates speaks Chinese: its
     // title, captions, buttons, tabs, column headers, lists, tool tips and the names a screen
     // reader gives. English words left are the protocol's and the program's own names (PING,
