@@ -26,7 +26,6 @@ using namespace std::chrono_literals;
 
 constexpr auto kAnswerMargin = 100ms;   // beyond the line's window: an adapter's latency
 constexpr auto kTapLimit = 500ms;       // the writer tells the monitor of its write long before
-constexpr size_t kFrame = 6;
 
 bool Confirmed(CtlContext& ctx, const std::string& confirm) {
     if (ctx.options.yes) return true;
@@ -77,7 +76,9 @@ int Run(CtlContext& ctx, const std::vector<std::string>& args) {
     ctx.bus.Listen();
     ctx.bus.SendBlock(bytes);
     ctx.bus.WaitUntilSent(std::chrono::milliseconds(1000));
-    const size_t replyBytes = instruction == ServoPacket::kRead && bytes.size() == kFrame + 2 ? kFrame + bytes[6] : kFrame;
+    const size_t replyBytes = instruction == ServoPacket::kRead && bytes.size() == ServoPacket::kFrameBytes + 2
+                                ? ServoPacket::kFrameBytes + bytes[6]
+                                : ServoPacket::kFrameBytes;
     const auto wait = ctx.options.timeoutMs ? std::chrono::microseconds(std::chrono::milliseconds(*ctx.options.timeoutMs))
                                             : ControlTable::AnswerWindow(ctx.bus.Rate(), bytes.size(), replyBytes) +
                                                   std::chrono::microseconds(kAnswerMargin);

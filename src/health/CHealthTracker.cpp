@@ -19,13 +19,12 @@ using Severity = ServoHealth::Severity;
 constexpr uint8_t kAlarmBits = ControlTable::kErrVoltage | ControlTable::kErrAngle |
                                ControlTable::kErrOverheating | ControlTable::kErrOverload;
 constexpr size_t kFirstParameter = 5;
-constexpr size_t kFrameBytes = 6;
 constexpr uint8_t kHighestId = 253;
 
 bool IsAnswer(const MonitorRow& row) {
     const BusRow& bus = row.row;
     return bus.kind == BusRow::Kind::kPacket && bus.direction == IBusTap::Direction::kRead && bus.intact &&
-           !row.echo && row.id && *row.id <= kHighestId && bus.bytes.size() >= kFrameBytes;
+           !row.echo && row.id && *row.id <= kHighestId && bus.bytes.size() >= ServoPacket::kFrameBytes;
 }
 
 }  // namespace
@@ -74,7 +73,7 @@ void CHealthTracker::TakeValues(ServoHealth& servo, const MonitorRow& row) {
     if (!row.readFrom) return;
     const std::vector<uint8_t>& bytes = row.row.bytes;
     const int from = *row.readFrom;
-    const int count = static_cast<int>(bytes.size() - kFrameBytes);
+    const int count = static_cast<int>(bytes.size() - ServoPacket::kFrameBytes);
     auto at = [&](int address) -> std::optional<uint8_t> {
         if (address < from || address >= from + count) return std::nullopt;
         return bytes[kFirstParameter + static_cast<size_t>(address - from)];

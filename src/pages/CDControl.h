@@ -77,9 +77,8 @@ private:
     QRadioButton* const m_motorMode = Control<QRadioButton>(1004);
     // Speed and position sliders, Stop and Centre, driving the control ID's servo.
     CDriveControls* const m_drive =
-        new CDriveControls(Control<QSlider>(1037), Control<QLabel>(1076), Control<QPushButton>(1041),
-                           Control<QSlider>(1053), Control<QLabel>(1077), Control<QPushButton>(1054),
-                           {[this] { ReadBoxes(); }, [this] { return Command(); }, [this] { return m_controlId; }}, this);
+        new CDriveControls(*this, {[this] { ReadBoxes(); }, [this] { return Command(); }, [this] { return m_controlId; }},
+                           this);
     QSlider* const m_speed = m_drive->Speed();
     QSlider* const m_position = m_drive->Position();
     QPushButton* const m_syncWrite = Control<QPushButton>(1055);

@@ -8,6 +8,7 @@
 #include "CReadout.h"
 
 class CBusSender;
+class CForm;
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -28,8 +29,8 @@ public:
         std::function<uint8_t()> servo;      // the servo driven
     };
 
-    CDriveControls(QSlider* speed, QLabel* speedText, QPushButton* stop, QSlider* position, QLabel* positionText,
-                   QPushButton* centre, Target target, QObject* parent);
+    // The controls are form's, found by the identifiers of the shared layout.
+    CDriveControls(const CForm& form, Target target, QObject* parent);
 
     QSlider* Speed() const { return m_speed; }
     QSlider* Position() const { return m_position; }

@@ -5,6 +5,7 @@
 
 namespace {
 
+// The protocol's frame, as the serial floor sees it (ServoPacket, a floor above, says the same).
 constexpr uint8_t kHeader = 0xFF;
 constexpr uint8_t kLastServoId = 253;  // 254 is the broadcast ID, which nobody answers
 constexpr uint8_t kBroadcast = 254;

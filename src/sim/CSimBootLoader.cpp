@@ -4,8 +4,8 @@
 #include "Crc16Xmodem.h"
 
 namespace {
-constexpr int kDataOffset = 3;
-constexpr int kDataSize = 128;
+constexpr int kDataOffset = 3;  // after SOH, the block's number and its complement
+constexpr int kDataSize = static_cast<int>(XmodemBytes::kData);
 }  // namespace
 
 void CSimBootLoader::Enter() {

@@ -50,7 +50,8 @@ std::string Describe(std::span<const uint8_t> b, bool fromServos) {
     if (IsPacket(b)) return Packet(b, fromServos);
     if (b.size() == 1) return Single(b[0], fromServos);
     if (b.size() == CSimBootLoader::kBlockSize && b[0] == CSimBootLoader::kSoh) {
-        bool crcOk = Crc16Xmodem(&b[3], 128) == ((b[131] << 8) | b[132]);
+        constexpr size_t kData = XmodemBytes::kData, kCrc = 3 + kData;  // after SOH, number, complement
+        bool crcOk = Crc16Xmodem(&b[3], kData) == ((b[kCrc] << 8) | b[kCrc + 1]);
         return std::string(fromServos ? "← " : "→ ") + "XMODEM block " + std::to_string(b[1]) +
                (crcOk ? " (CRC ok)" : " (CRC bad)");
     }

@@ -223,6 +223,14 @@ private slots:
         QCOMPARE(dlg.Ctl<QComboBox>(1036)->currentText(), QStringLiteral("115200"));
         QCOMPARE(dlg.Ctl<QTableWidget>(1008)->item(0, 1)->text(), QStringLiteral("115200"));
 
+        // While settings are being written, the port stays where they are written; it follows after.
+        dlg.ServoList().RerateSelected(57600);
+        dlg.Port().Hold(true);
+        QTest::qWait(600);
+        QCOMPARE(shell.peer.Pty().LineSpeed(), 115200u);
+        dlg.Port().Hold(false);
+        QTRY_COMPARE(shell.peer.Pty().LineSpeed(), 57600u);
+
         ModalCatcher catcher;  // a rate the port refuses: said, and the port shown closed
         dlg.ServoList().RerateSelected(0);
         QTRY_COMPARE(catcher.Texts().size(), qsizetype(1));

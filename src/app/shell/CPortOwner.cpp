@@ -234,13 +234,16 @@ void CPortOwner::Supersede() { ++m_sequence; }
 
 void CPortOwner::FollowServoTo(int rate) {
     const uint64_t sequence = ++m_sequence;
-    AfterBlocksTaken(kRatePacketLimit, [this, rate, sequence] {
-        QTimer::singleShot(kRateAnswerMs, this, [this, rate, sequence] {
-            if (m_sequence != sequence) return;  // a search or a restart has the port now
-            if (Reopen(rate)) return;
-            SetButton(TextPairs::kOpen);
-            ShowOpenFailure(TextPairs::Text(kOpenFailedAt).arg(rate));
-        });
+    AfterBlocksTaken(kRatePacketLimit, [this, rate, sequence] { FollowLater(rate, sequence); });
+}
+
+void CPortOwner::FollowLater(int rate, uint64_t sequence) {
+    QTimer::singleShot(kRateAnswerMs, this, [this, rate, sequence] {
+        if (m_sequence != sequence) return;  // a search or a restart has the port now
+        if (m_holds > 0) return FollowLater(rate, sequence);  // settings are being written: after them
+        if (Reopen(rate)) return;
+        SetButton(TextPairs::kOpen);
+        ShowOpenFailure(TextPairs::Text(kOpenFailedAt).arg(rate));
     });
 }
 

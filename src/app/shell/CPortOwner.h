@@ -66,7 +66,8 @@ public:
     // The selected servo has been told a new rate: the port follows once the packet is on the line
     // and the servo has had the time to answer at the old rate, unless another sequence begins
     // first (a search, a restart, the port button): a page's timer never reopens the port under
-    // a search. A failed open shows the button at "Open" and says why.
+    // a search, and waits while settings are being written (Hold). A failed open shows the button
+    // at "Open" and says why.
     void FollowServoTo(int rate);
     // A sequence of the window's (a search, a restart) begins: what waits on timers to reopen the
     // port (FollowServoTo) is dropped.
@@ -119,6 +120,8 @@ protected:
 
 private:
     void OnLost();
+    // FollowServoTo's reopen, in a while, unless a sequence has begun since sequence.
+    void FollowLater(int rate, uint64_t sequence);
     bool OpenLocked(int rate);
     // After an open: the adapter's latency timer read back, a note when it stays high.
     void CheckLatency();

@@ -20,7 +20,5 @@ public:
 private:
     // Speed and position sliders, Stop and Centre, driving the panel's servo.
     CDriveControls* const m_drive =
-        new CDriveControls(Control<QSlider>(1037), Control<QLabel>(1076), Control<QPushButton>(1041),
-                           Control<QSlider>(1053), Control<QLabel>(1077), Control<QPushButton>(1054),
-                           {{}, [this] { return Command(); }, [this] { return ServoId(); }}, this);
+        new CDriveControls(*this, {{}, [this] { return Command(); }, [this] { return ServoId(); }}, this);
 };

@@ -69,7 +69,7 @@ bool CRegisterWork::Stop() {
 SettingsRestore::Reopen CRegisterWork::Reopen() {
     return [this](uint32_t rate, std::string* why) {
         if (m_port.OpenAt(static_cast<int>(rate))) return true;
-        *why = "the port did not open at " + std::to_string(rate) + " baud";
+        *why = m_cmd.LastError();  // the system's reason, with the device
         return false;
     };
 }
