@@ -16,6 +16,7 @@
 #include <limits>
 
 #include "LineSettings.h"
+#include "NoSuchCom.h"
 #include "SerialTexts.h"
 
 namespace {
@@ -95,18 +96,10 @@ int CSerialCom::OpenDevice(int number, std::string path) {
     const CPortMap map = PortMap();
     if (number != kNoPort) path = map.Resolve(number);
     if (path.empty()) {
-        const std::string com = "COM" + std::to_string(number);
-        const std::string problem = number == kNoPort ? std::string() : map.PortDirectoryProblem();
+        std::string why = number == kNoPort ? "no device path given" : NoSuchCom::Reason(map, number);
         std::lock_guard info(m_infoLock);
         m_lastErrno = ENOENT;
-        if (number == kNoPort)
-            m_lastError = "no device path given";
-        else if (!problem.empty())
-            m_lastError = com + ": no such port (the port folder " + map.PortDirectory() +
-                          " is not used: " + problem + "; and fewer serial devices)";
-        else
-            m_lastError = com + ": no such port (no " + com + " link in " + map.PortDirectory() +
-                          ", and fewer serial devices)";
+        m_lastError = std::move(why);
         return 0;
     }
     CloseHoldingLock();

@@ -16,6 +16,17 @@ inline constexpr UserText::Pair kNotSerialPort{"not a serial port", "不是串�
 inline constexpr UserText::Pair kRateNotSet{"the adapter cannot do %u baud (it set %u)",
                                             "适配器不支持 %u 波特率（它设置为 %u）"};
 
+// A COM number that opens nothing (NoSuchCom): why, and the COM ports there are.
+inline constexpr UserText::Pair kNoComLink{"no %1$s link in %2$s", "%2$s 中没有 %1$s 链接"};
+inline constexpr UserText::Pair kPortFolderUnused{"the port folder %s is not used: %s", "串口目录 %s 未被使用：%s"};
+inline constexpr UserText::Pair kNoSuchCom{
+    "%s: no such port (%s; the ports are %s; `vornakctl ports` lists them with their adapters)",
+    "%s：没有这个串口（%s；现有的串口：%s；`vornakctl ports` 可列出这些串口及其适配器）"};
+inline constexpr UserText::Pair kNoSuchComNone{
+    "%s: no such port (%s, and no serial devices at all; `vornakctl ports` lists the ports once an adapter is "
+    "plugged in)",
+    "%s：没有这个串口（%s，本机也没有任何串口设备；插上适配器后，可用 `vornakctl ports` 列出串口）"};
+
 // The port list: why this user may not open a device.
 inline constexpr UserText::Pair kNoSuchDevice{"no such device", "没有这个设备"};
 inline constexpr UserText::Pair kJoinGroup{

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -94,6 +97,58 @@ TEST(PortAccessTest, SaysWhyNotAndTheFix) {
     }
 }
 
+// A COM number that opens nothing says why, names the COM ports there are and where they lead (or
+// that there are none) and points to `vornakctl ports`; the port stays closed.
+TEST_F(PortListingTest, AComNumberWithoutAPortNamesThePortsThereAre) {
+    namespace fs = std::filesystem;
+    // A fallback port folder others may write to: its COM5 link is not used, nor listed.
+    const std::string temp = fs::path(system.Ports()).parent_path().string() + "/tmp";
+    const std::string shared = temp + "/vornak-" + std::to_string(::getuid());
+    fs::create_directories(shared + "/ports");
+    ::chmod(shared.c_str(), 0777);
+    fs::create_symlink(sim.SlavePath(), shared + "/ports/COM5");
+    // A link that takes the number of a device: the device is still named, by its path.
+    FakeSystem linked;
+    linked.AddUsb("ttyUSB0", ftdi.SlavePath(), "ftdi_sio", 0x0403, 0x6001, "A50285BI", 16, "");
+    linked.AddUsb("ttyACM0", acm.SlavePath(), "cdc_acm", 0x2e8a, 0x000a, "E6614C", std::nullopt, "");
+    ASSERT_TRUE(linked.Map().Register(1, sim.SlavePath()));
+    FakeSystem none;
+    const std::string listed = "; `vornakctl ports` lists them with their adapters)";
+    const std::string devices = "COM1 = " + Dev("ttyUSB0") + ", COM2 = " + Dev("ttyACM0");
+    struct Case {
+        const char* name;
+        CPortMap map;
+        int number;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"links and devices", system.Map(), 9,
+         "COM9: no such port (no COM9 link in " + system.Ports() + "; the ports are " + devices + ", COM5 = " +
+             sim.SlavePath() + listed},
+        {"COM0", system.Map(), 0,
+         "COM0: no such port (no COM0 link in " + system.Ports() + "; the ports are " + devices + ", COM5 = " +
+             sim.SlavePath() + listed},
+        {"a link takes a device's number", linked.Map(), 3,
+         "COM3: no such port (no COM3 link in " + linked.Ports() + "; the ports are COM1 = " + sim.SlavePath() +
+             ", COM2 = " + linked.Dev() + "/ttyACM0, " + linked.Dev() + "/ttyUSB0" + listed},
+        {"the port folder is not used", CPortMap(CPortDirectory::Fallback(temp), system.Dev(), system.Sys()), 5,
+         "COM5: no such port (the port folder " + shared + "/ports is not used: " + shared +
+             " may be written by others; the ports are " + devices + listed},
+        {"no port at all", none.Map(), 1,
+         "COM1: no such port (no COM1 link in " + none.Ports() +
+             ", and no serial devices at all; `vornakctl ports` lists the ports once an adapter is plugged in)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSerialCom com;
+        com.SetPortMap(c.map);
+        EXPECT_EQ(com.Open(c.number), 0);
+        EXPECT_FALSE(com.IsOpen());
+        EXPECT_EQ(com.LastErrno(), ENOENT);
+        EXPECT_EQ(com.LastError(), c.reason);
+    }
+}
+
 // After an open, the adapter's latency timer is read back: above 1 ms it is said once, with the
 // fix; reached through a COM number or a stable name, the timer is the adapter's. A device
 // without a timer (a pseudo-terminal, an ACM device) says nothing.
@@ -156,9 +211,11 @@ TEST_F(PortListingTest, SaysItInChineseForTheGuisLanguage) {
     const std::string line = PortListing::Line(locked), pty = PortListing::Line(ports.at(0));
     const std::string notAPort = ::testing::TempDir() + "not-a-port";
     std::fclose(std::fopen(notAPort.c_str(), "w"));
-    CSerialCom file, missing;
+    CSerialCom file, missing, unnumbered;
     file.OpenPath(notAPort);
     missing.OpenPath("/dev/no-such-adapter");
+    unnumbered.SetPortMap(system.Map());
+    unnumbered.Open(9);
     UserText::SetChinese(false);
     std::remove(notAPort.c_str());
     EXPECT_EQ(pty, sim.SlavePath() + " COM5 伪终端");
@@ -168,4 +225,7 @@ TEST_F(PortListingTest, SaysItInChineseForTheGuisLanguage) {
                         "；无权访问：仅限 dialout 组：用 `sudo usermod -aG dialout $USER` 把自己加入该组，然后注销并重新登录");
     EXPECT_EQ(file.LastError(), notAPort + ": 不是串口");
     EXPECT_EQ(missing.LastError(), "/dev/no-such-adapter: 没有那个文件或目录");
+    EXPECT_EQ(unnumbered.LastError(), "COM9：没有这个串口（" + system.Ports() + " 中没有 COM9 链接；现有的串口：COM1 = " +
+                                          Dev("ttyUSB0") + "，COM2 = " + Dev("ttyACM0") + "，COM5 = " + sim.SlavePath() +
+                                          "；`vornakctl ports` 可列出这些串口及其适配器）");
 }
