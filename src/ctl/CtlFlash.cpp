@@ -147,9 +147,22 @@ int Upload(CtlContext& ctx, CXmodemUpload::Flags& flags, FirmwareFile::Image& im
                           std::to_string(blocks) + " blocks)");
     auto outcome = progress.Outcome();
     CXmodemUpload upload(flags, progress, waits);
+    // Ctrl+C or SIGTERM meanwhile cancels the transfer before the program ends by it: the boot
+    // loader drops what it has and waits for the next flash.
+    CtlSignals::Catch(true);
     upload.Start(line, std::move(image.bytes), BootLoader::kDefaultAttempts);
+    while (outcome.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready && !CtlSignals::Caught()) {
+    }
+    upload.Cancel();  // joins the thread, which has finished or cancels the transfer now
     const CXmodemUpload::Outcome result = outcome.get();
-    upload.Cancel();  // joins the finished thread
+    if (CtlSignals::Caught()) {
+        ctx.bus.WaitUntilSent(BootLoader::kTakenLimit);
+        if (result.stage == CXmodemUpload::Outcome::kCancelled)
+            ctx.output.Warning("interrupted: the transfer was cancelled; " + target +
+                               " waits in its boot loader for the next flash");
+        CtlSignals::EndByCaught();
+    }
+    CtlSignals::Catch(false);
     ctx.bus.SetRawSink(nullptr);
 
     object.update(json{{"file", file},
@@ -172,6 +185,9 @@ int Upload(CtlContext& ctx, CXmodemUpload::Flags& flags, FirmwareFile::Image& im
         case CXmodemUpload::Outcome::kEndUnanswered:
             ctx.output.Result({}, object);
             return ctx.output.Error(kExitVerify, "upload failed: the end of transmission was not acknowledged");
+        case CXmodemUpload::Outcome::kCancelled:  // only by a signal, which has ended the program
+            ctx.output.Result({}, object);
+            return ctx.output.Error(kExitVerify, "upload cancelled");
     }
     return kExitVerify;
 }

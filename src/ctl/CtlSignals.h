@@ -11,8 +11,12 @@
 //
 // SIGINT, SIGTERM, SIGHUP and SIGQUIT are blocked in every thread and taken by one thread of their
 // own (sigtimedwait), so no handler runs at an arbitrary point of another thread and none is
-// missed. While a command catches the stop (CCtlInterrupt: record, play, monitor), SIGINT and
-// SIGTERM only raise its flag. SIGPIPE goes to the thread that wrote: a handler ends the program.
+// missed. While a command catches the stop (CCtlInterrupt: record, play, monitor; flash during
+// its upload), SIGINT and SIGTERM only raise its flag. SIGPIPE goes to the thread that wrote: a
+// handler ends the program. So do a crash's signals (SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL),
+// in the thread that crashed: their handler lets go of the flag with nothing but system calls,
+// hands the signal on to the handler it replaced (AddressSanitizer's report) or raises it again
+// under the default, so the program still ends by it, with its core.
 namespace CtlSignals {
 
 // The program's main calls it first, before any other thread exists, and keeps the thread it
@@ -22,5 +26,7 @@ namespace CtlSignals {
 // While on, SIGINT and SIGTERM raise the flag instead of ending the program. Catching on clears it.
 void Catch(bool on);
 bool Caught();
+// Ends the program by the signal caught, as it would have ended at once (nothing when none was).
+void EndByCaught();
 
 }  // namespace CtlSignals

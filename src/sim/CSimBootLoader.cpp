@@ -13,6 +13,8 @@ void CSimBootLoader::Enter() {
     m_received.clear();
     m_lastBlock = 0;
     m_blocksHeard = 0;
+    m_receiving = false;
+    m_cancelHeard = false;
     m_finished = false;
     m_stored = false;
 }
@@ -23,12 +25,22 @@ std::vector<uint8_t> CSimBootLoader::OnByte(uint8_t byte) {
         if (m_block.size() < kBlockSize) return {};
         bool muted = ++m_blocksHeard == m_muteBlock;
         std::vector<uint8_t> answer;
-        if (!muted) answer.push_back(CheckBlock());
+        if (!muted) {
+            answer.push_back(CheckBlock());
+            m_receiving = true;
+        }
         m_block.clear();
         return answer;
     }
+    const bool cancelled = m_cancelHeard && byte == kCan;
+    m_cancelHeard = byte == kCan && !cancelled;
+    if (cancelled) {
+        Enter();
+        return {};
+    }
     switch (byte) {
         case kDownloadRequest:
+            if (m_receiving) return {};  // inside a transfer: only the next block is awaited
             return {kReady};
         case kSoh:
             m_block.push_back(byte);
@@ -58,4 +70,7 @@ uint8_t CSimBootLoader::CheckBlock() {
     return kAck;
 }
 
-void CSimBootLoader::Break() { m_block.clear(); }
+void CSimBootLoader::Break() {
+    m_block.clear();
+    m_cancelHeard = false;
+}

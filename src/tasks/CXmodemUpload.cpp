@@ -34,15 +34,23 @@ void CXmodemUpload::Seal(Block& block, uint8_t number) {
 }
 
 bool CXmodemUpload::Handshake(Line& line, int attempts) {
-    int hits = 0;
-    for (int i = 0; i < attempts && !Cancelled(); ++i) {
-        m_flags.ready.store(0);
-        line.Send(&kRequest, 1);
-        m_worker.Pause(m_pacing.attemptMs);
-        if (m_flags.ready.load() && ++hits >= kHitsNeeded) break;
+    for (bool again : {false, true}) {
+        // A boot loader still inside a transfer that an earlier upload left (ended by a kill, a
+        // crash, a pulled cable) awaits only its next block: the transfer is cancelled, and the
+        // requests asked once more. A boot loader that answers never sees the cancel.
+        if (again) line.Send(kCancel.data(), static_cast<int>(kCancel.size()));
+        int hits = 0;
+        for (int i = 0; i < attempts && !Cancelled(); ++i) {
+            m_flags.ready.store(0);
+            line.Send(&kRequest, 1);
+            m_worker.Pause(m_pacing.attemptMs);
+            if (m_flags.ready.load() && ++hits >= kHitsNeeded) break;
+        }
+        // Only the last attempt counts: a boot loader that went silent is not ready.
+        if (m_flags.ready.load() != 0) return true;
+        if (Cancelled() || attempts <= 0) return false;
     }
-    // Only the last attempt counts: a boot loader that went silent is not ready.
-    return m_flags.ready.load() != 0;
+    return false;
 }
 
 // The bytes cannot be answered before the port's writer took them, which it did after the last
@@ -74,10 +82,17 @@ bool CXmodemUpload::SendAndAwaitAck(Line& line, const uint8_t* bytes, int length
 void CXmodemUpload::Run(Line& line, const std::vector<uint8_t>& image, int attempts) {
     Outcome outcome;
     outcome.blocks = BlockCount(image.size());
-    if (image.empty() || !Handshake(line, attempts < 0 ? 0 : attempts)) {
+    if (image.empty()) {
         // Nothing was sent: say so, or the user cannot tell.
         m_host.AppendFailureText();
-        if (!image.empty()) m_host.Finished(outcome);
+        m_host.LockOut(true);
+        return;
+    }
+    const bool ready = Handshake(line, attempts < 0 ? 0 : attempts);
+    if (Cancelled()) return GiveUp(line, outcome);
+    if (!ready) {
+        m_host.AppendFailureText();
+        m_host.Finished(outcome);
         m_host.LockOut(true);
         return;
     }
@@ -93,10 +108,11 @@ void CXmodemUpload::Run(Line& line, const std::vector<uint8_t>& image, int attem
         const size_t length = std::min<size_t>(kBlockSize, image.size() - at);
         std::copy_n(image.begin() + static_cast<std::ptrdiff_t>(at), length, block->begin() + 3);
         Seal(*block, number++);
-        if (!SendAndAwaitAck(line, block->data(), static_cast<int>(block->size()))) break;
+        if (Cancelled() || !SendAndAwaitAck(line, block->data(), static_cast<int>(block->size()))) break;
         ++outcome.acknowledged;
         m_host.ProgressStep();
     }
+    if (Cancelled()) return GiveUp(line, outcome);
     if (outcome.acknowledged < outcome.blocks) {
         m_host.ProgressSetUp(0);
         m_host.AppendFailureText();
@@ -107,6 +123,14 @@ void CXmodemUpload::Run(Line& line, const std::vector<uint8_t>& image, int attem
         outcome.stage = Outcome::kEndUnanswered;
         m_host.AppendFailureText();
     }
+    m_host.Finished(outcome);
+    m_host.LockOut(true);
+}
+
+// EOT would end the transfer, and the boot loader would keep the blocks it has as the image.
+void CXmodemUpload::GiveUp(Line& line, Outcome& outcome) {
+    line.Send(kCancel.data(), static_cast<int>(kCancel.size()));
+    outcome.stage = Outcome::kCancelled;
     m_host.Finished(outcome);
     m_host.LockOut(true);
 }

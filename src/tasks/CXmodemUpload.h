@@ -12,9 +12,14 @@
 #include "XmodemBytes.h"
 
 // The upload engine: sends a firmware image to a servo's boot loader with XMODEM-CRC on a thread
-// of its own. It opens the exchange itself (download request bytes 0x64, counting the attempts
-// that saw a 0x43), then sends 133-byte blocks, each paced by 300 ms and waited for up to
-// 501 x 10 ms, never retransmitting, and always ends with EOT, whose answer it waits for too.
+// of its own. It opens the exchange itself: download request bytes 0x64, counting the attempts
+// that saw a 0x43; when none did, two CANs (XMODEM's cancel, so that a boot loader still inside a
+// transfer that an earlier upload left, ended by a kill, a crash or a pulled cable, leaves it and
+// waits for a download request again) and the requests once more. It sends
+// 133-byte blocks, each paced by 300 ms and waited for up to 501 x 10 ms, never retransmitting,
+// and ends with EOT, whose answer it waits for too. Cancelled by its owner, it ends with two CANs
+// instead: the boot loader drops the transfer rather than keeping part of an image, and waits in
+// its session for the next upload.
 // An ACK counts for a block only when it arrived after the port's writer took the block: line
 // noise before that, or an ACK meant for an earlier block, is not an answer. It never reads the port: whoever receives the boot loader's bytes notes the
 // ACK's time and raises the ready flag it polls. Plain C++: the GUI's upload task hands its host
@@ -26,13 +31,17 @@ public:
     static constexpr uint8_t kSoh = XmodemBytes::kSoh;
     static constexpr uint8_t kAck = XmodemBytes::kAck;
     static constexpr uint8_t kEot = XmodemBytes::kEot;
+    static constexpr uint8_t kCan = XmodemBytes::kCan;
+    // A sender's cancel of the transfer: two CANs in a row (one alone may be noise).
+    static constexpr std::array<uint8_t, 2> kCancel{kCan, kCan};
     static constexpr int kBlockSize = static_cast<int>(XmodemBytes::kData);
     using Block = std::array<uint8_t, XmodemBytes::kBlock>;
     using Clock = std::chrono::steady_clock;
 
     // How an upload ended.
     struct Outcome {
-        enum Stage { kNoBootLoader, kBlockUnanswered, kEndUnanswered, kDone };
+        // kCancelled: the owner cancelled the upload; so was the transfer (kCancel on the line).
+        enum Stage { kNoBootLoader, kBlockUnanswered, kEndUnanswered, kDone, kCancelled };
         Stage stage = kNoBootLoader;
         int64_t blocks = 0;        // in the image
         int64_t acknowledged = 0;  // blocks whose ACK counted
@@ -87,7 +96,8 @@ public:
     // previous upload must have ended (its buttons are locked out).
     void Start(Line& line, std::vector<uint8_t> image, int attempts);
     bool Running() const { return m_worker.Running(); }
-    // Ends the upload at its next wait and joins it (program end).
+    // Ends the upload at its next wait and joins it (program end, a signal); a transfer it had
+    // begun is cancelled on the line (Finished says kCancelled).
     void Cancel() { m_worker.Cancel(); }
 
     // The blocks an image of this many bytes takes (a short last block counts).
@@ -101,6 +111,8 @@ private:
     // Sends bytes and waits for an ACK that came after they reached the other end: true when it
     // came within the pause + the ACK polls.
     bool SendAndAwaitAck(Line& line, const uint8_t* bytes, int length);
+    // The end of a cancelled upload: the transfer cancelled on the line, and the last words.
+    void GiveUp(Line& line, Outcome& outcome);
     bool Cancelled() const { return m_worker.Cancelled(); }
 
     Flags& m_flags;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "CPseudoTerminal.h"
@@ -31,20 +33,33 @@ protected:
         arguments.insert(arguments.begin(), {"--port", bus->SlavePath()});
         return arguments;
     }
-    std::string Image(size_t size) {
-        const std::string file = File("image" + std::to_string(size) + ".bin");
+    // An image of size bytes; another step gives other bytes.
+    std::string Image(size_t size, int step = 7) {
+        const std::string file = File("image" + std::to_string(size) + "-" + std::to_string(step) + ".bin");
         std::ofstream out(file, std::ios::binary);
-        for (size_t i = 0; i < size; ++i) out.put(static_cast<char>(i * 7));
+        for (size_t i = 0; i < size; ++i) out.put(static_cast<char>(i * step));
         return file;
     }
+    static std::vector<uint8_t> Bytes(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
 };
+
+// In the child: a signal that dumps core (SIGABRT) leaves no core file behind in the test's folder.
+void NoCoreFile() {
+    const rlimit none{0, 0};
+    ::setrlimit(RLIMIT_CORE, &none);
+}
 
 }  // namespace
 
 // Ended by a signal while it holds the port — Ctrl+C, `timeout`, the reader of `| head -1` gone —
 // the program ends as the signal's default does, and the next command opens the port. (The
 // simulator's device is a pseudo-terminal: an exclusive flag left on it would keep every later
-// open out.) monitor ends by itself on SIGINT.
+// open out.) monitor ends by itself on SIGINT. SIGABRT stands for a crash (an uncaught exception
+// aborts); sent from outside it is the same in a build with AddressSanitizer, which keeps its
+// own handlers of the faults.
 TEST_F(CtlEndingTest, AnInterruptedCommandLeavesThePortUsable) {
     SimServoConfig slow = Servo(3);
     slow.eepromBusyMs = 300;  // a restore to it takes seconds
@@ -63,6 +78,7 @@ TEST_F(CtlEndingTest, AnInterruptedCommandLeavesThePortUsable) {
     const Case cases[] = {
         {"scan, Ctrl+C", {"scan", "--paced"}, "Scanning IDs", [](CtlProgram& p) { p.Signal(SIGINT); }, SIGINT},
         {"scan | head -1", {"scan", "--paced"}, "Scanning IDs", [](CtlProgram& p) { p.CloseOutput(); }, SIGPIPE},
+        {"scan, abort", {"scan", "--paced"}, "Scanning IDs", [](CtlProgram& p) { p.Signal(SIGABRT); }, SIGABRT},
         {"flash, Ctrl+C", {"flash", "1", Image(1000)}, "block 1/8", [](CtlProgram& p) { p.Signal(SIGINT); }, SIGINT},
         {"restore, timeout", {"restore", "3", File("servo3.json")}, "", [](CtlProgram& p) { p.Signal(SIGTERM); },
          SIGTERM},
@@ -77,7 +93,7 @@ TEST_F(CtlEndingTest, AnInterruptedCommandLeavesThePortUsable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         packets.store(0);
-        CtlProgram program(OnBus(c.arguments), Out::kPipe);
+        CtlProgram program(OnBus(c.arguments), Out::kPipe, {}, NoCoreFile);
         if (c.startedWhen.empty()) {
             for (int i = 0; i < 500 && packets.load() == 0; ++i) std::this_thread::sleep_for(10ms);
             ASSERT_GT(packets.load(), 0);
@@ -93,6 +109,50 @@ TEST_F(CtlEndingTest, AnInterruptedCommandLeavesThePortUsable) {
         }
         const Outcome next = Ctl({"ping", "2"});
         EXPECT_EQ(next.exit, 0) << next.err;
+    }
+}
+
+// A flash ended in the middle of its upload leaves the servo in its boot loader: Ctrl+C cancels
+// the transfer on the program's way out; a closed terminal ends it at once, and the boot loader
+// is still inside the transfer. Either way the next flash of that servo, the first try, uploads
+// the new image whole, and nothing of the one cut short is kept.
+TEST_F(CtlEndingTest, TheFlashAfterAnInterruptedOneSucceeds) {
+    StartBus({Servo(1)});
+    const std::string cut = Image(1000), next = Image(640, 13);
+    const struct {
+        const char* name;
+        int signal;
+        bool cancels;  // the program's last bytes are XMODEM's cancel, CAN CAN
+    } cases[] = {{"Ctrl+C", SIGINT, true}, {"terminal closed", SIGHUP, false}};
+    // Whether the last two groups of bytes the program sent were a CAN each.
+    auto endsWithCancel = [this] {
+        std::vector<std::vector<uint8_t>> sent;
+        for (const SimTraceEntry& entry : bus->Trace().Entries())
+            if (!entry.fromServos) sent.push_back(entry.bytes);
+        const std::vector<uint8_t> can{CXmodemUpload::kCan};
+        return sent.size() >= 2 && sent.back() == can && sent[sent.size() - 2] == can;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bus->Trace().Clear();
+        CtlProgram program(OnBus({"flash", "1", cut}), CtlProgram::Out::kPipe);
+        ASSERT_TRUE(program.WaitForOutput("block 3/8", 30s)) << program.Printed() << program.Errors();
+        program.Signal(c.signal);
+        const int status = program.Wait();
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status << " " << program.Errors();
+        for (int i = 0; i < 300 && c.cancels && !endsWithCancel(); ++i) std::this_thread::sleep_for(10ms);
+        std::this_thread::sleep_for(100ms);  // the last bytes across
+        EXPECT_EQ(endsWithCancel(), c.cancels);
+        EXPECT_EQ(program.Errors().find("the transfer was cancelled") != std::string::npos, c.cancels)
+            << program.Errors();
+        EXPECT_EQ(bus->InBootLoader(1), true);
+
+        const Outcome again = Ctl({"flash", "1", next});
+        EXPECT_EQ(again.exit, 0) << again.err << again.out;
+        EXPECT_NE(again.out.find("uploaded 5 blocks to ID 1\n"), std::string::npos) << again.out;
+        EXPECT_EQ(bus->KeptImage(1), Bytes(next));
+        EXPECT_EQ(bus->InBootLoader(1), false);
+        EXPECT_EQ(Ctl({"ping", "1"}).exit, 0);
     }
 }
 

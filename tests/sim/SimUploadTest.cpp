@@ -96,6 +96,29 @@ TEST_F(SimUploadTest, AnImageWithoutHeaderIsKeptButChangesNoVersion) {
     EXPECT_EQ(Version(), Status(1, 0, {1, 23}));
 }
 
+// A sender that gives up cancels the transfer with two CANs in a row: the boot loader drops what
+// it has, keeps the image it had and waits for a download request again. Inside a transfer a
+// request is not answered (only the next block is awaited), and one CAN alone is noise.
+TEST_F(SimUploadTest, TwoCansEndATransferAndKeepNothingOfIt) {
+    auto unanswered = [this](const Bytes& bytes) {
+        Send(bytes, 0);
+        return TakeAll().empty();
+    };
+    const Bytes cut(128, 0x22), next(128, 0x33);
+    EXPECT_EQ(Send({Loader::kDownloadRequest}), Bytes{Loader::kReady});
+    EXPECT_EQ(Send(Block(1, cut.data())), Bytes{Loader::kAck});
+    EXPECT_TRUE(unanswered({Loader::kDownloadRequest})) << "inside a transfer";
+    EXPECT_TRUE(unanswered({Loader::kCan}));
+    EXPECT_EQ(Send(Block(2, cut.data())), Bytes{Loader::kAck}) << "one CAN is noise";
+    EXPECT_TRUE(unanswered({Loader::kCan, Loader::kCan}));
+    EXPECT_EQ(bus->InBootLoader(1), true);
+
+    EXPECT_EQ(Send({Loader::kDownloadRequest}), Bytes{Loader::kReady}) << "waiting for a request again";
+    EXPECT_EQ(Send(Block(1, next.data())), Bytes{Loader::kAck});
+    EXPECT_EQ(Send({Loader::kEot}), Bytes{Loader::kAck});
+    EXPECT_EQ(bus->KeptImage(1), next);
+}
+
 // python3-xmodem as an independent sender, with a sample image from firmware/samples. Debian's
 // own Python, where the package installs the module.
 TEST_F(SimUploadTest, AcceptsAnUploadFromPythonXmodem) {

@@ -30,7 +30,8 @@ public:
     void ProgressStep() override { ++steps; }
     void AppendFailureText() override { Add("failed"); }
     void Finished(const CXmodemUpload::Outcome& outcome) override {
-        static const char* const kStages[] = {"no boot loader", "block unanswered", "end unanswered", "done"};
+        static const char* const kStages[] = {"no boot loader", "block unanswered", "end unanswered", "done",
+                                              "cancelled"};
         Add(std::string(kStages[outcome.stage]) + " " + std::to_string(outcome.acknowledged) + "/" +
             std::to_string(outcome.blocks));
     }
@@ -51,7 +52,7 @@ private:
 
 // A boot loader on the upload's own thread: 'C' to every request; a block or EOT waits for the
 // writer once (the first look at Waiting sees it), then is answered with ACK unless it is muted.
-// It keeps what it was sent.
+// It keeps what it was sent, and counts the cancels (CAN CAN), which it does not answer.
 struct InstantLoader : CXmodemUpload::Line {
     CXmodemUpload::Flags flags;
     int muteBlock = 0;        // 1-based; 0 = none
@@ -59,7 +60,7 @@ struct InstantLoader : CXmodemUpload::Line {
     bool muteEot = false;
     bool strayAck = false;    // an ACK on the line as each block is queued, before it is written
     bool silent = false;
-    int requests = 0, eots = 0;
+    int requests = 0, eots = 0, cancels = 0;
     std::vector<Bytes> blocks;
     std::atomic<int> blocksSent{0};  // for a look from another thread while the upload runs
     bool badBlock = false;
@@ -71,6 +72,10 @@ struct InstantLoader : CXmodemUpload::Line {
         if (packet == Bytes{CXmodemUpload::kRequest}) {
             ++requests;
             if (!silent) flags.ready = 1;
+            return;
+        }
+        if (packet == Bytes(CXmodemUpload::kCancel.begin(), CXmodemUpload::kCancel.end())) {
+            ++cancels;
             return;
         }
         queued = true;
@@ -128,6 +133,7 @@ TEST(XmodemUploadTest, NumberingWrapsAfterBlock255) {
     EXPECT_TRUE(std::equal(loader.blocks[256].begin() + 4, loader.blocks[256].begin() + 131,
                            loader.blocks[255].begin() + 4));  // the rest: the previous block's bytes
     EXPECT_EQ(loader.eots, 1);
+    EXPECT_EQ(loader.cancels, 0);   // a boot loader that answers is never sent a cancel
     EXPECT_EQ(loader.requests, 3);  // three answered requests open the exchange
     EXPECT_EQ(host.steps.load(), 257);
     EXPECT_EQ(host.Events(), (std::vector<std::string>{"setup 256", "done 257/257", "lockout 1"}));
@@ -170,12 +176,18 @@ TEST(XmodemUploadTest, FailuresAreReportedAndEndWithEotWhenBlocksWentOut) {
         WaitUntilEnded(upload);
         EXPECT_EQ(loader.blocks.size(), c.blocks);
         EXPECT_EQ(loader.eots, c.eots);
+        // A failure ends with EOT; only a boot loader silent to every request gets a cancel (it may
+        // be inside a transfer left open) before it is asked again.
+        EXPECT_EQ(loader.cancels, loader.silent ? 1 : 0);
+        if (loader.silent) EXPECT_EQ(loader.requests, 2 * c.attempts);
         EXPECT_EQ(host.Events(), c.events);
         EXPECT_FALSE(loader.badBlock);
     }
 }
 
-// The program ends while the upload waits for an ACK that never comes: Cancel returns at once.
+// The program ends while the upload waits for an ACK that never comes: Cancel returns at once,
+// and the transfer is cancelled on the line (EOT would have the boot loader keep the blocks it
+// has as the image).
 TEST(XmodemUploadTest, CancelEndsAWaitingUpload) {
     NoWaits waits;
     RecordingHost host;
@@ -187,4 +199,7 @@ TEST(XmodemUploadTest, CancelEndsAWaitingUpload) {
     upload.Cancel();
     EXPECT_FALSE(upload.Running());
     EXPECT_EQ(loader.blocks.size(), 1u);
+    EXPECT_EQ(loader.eots, 0);
+    EXPECT_EQ(loader.cancels, 1);  // the transfer cancelled, the last word
+    EXPECT_EQ(host.Events(), (std::vector<std::string>{"setup 4", "cancelled 0/4", "lockout 1"}));
 }
