@@ -13,7 +13,8 @@
 // --monitor opens the packet monitor first (so that it sees the search and the page's requests)
 // and renders it instead of the main window;
 // --registers (with --live) renders the register table of servo 1 after a backup, a factory
-// reset and a restore of its settings;
+// reset and a restore of its settings (the file goes to a temporary folder, which the status line
+// names as a user's folder, kShownBackups);
 // --tool NAME (with --live) renders a tool window instead: health (the servos' health after a
 // while of polling), check (a check of the servos found), compose (the packet monitor's composer
 // after a READ sent), motions (two servos recorded while moved by hand, two poses captured, the
@@ -24,6 +25,7 @@
 #include <QTabWidget>
 #include <QCommandLineParser>
 #include <QEventLoop>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -90,6 +92,9 @@ void DrawCurves(CVornakDlg& dialog) {
     QApplication::sendEvent(page->Plot(), &press);
 }
 
+// Where the pictures say the backup went: a plausible user's folder, not the shot's own.
+const QString kShownBackups = QStringLiteral("/home/user/servo-backups");
+
 // Servo 1's settings changed, backed up, reset to the factory's and restored from the backup, in
 // its register table.
 QWidget* RestoreSettings(CVornakDlg& dialog) {
@@ -105,6 +110,14 @@ QWidget* RestoreSettings(CVornakDlg& dialog) {
     Run(500);
     window->Restore(path);
     Run(2000);
+    // Only the shown text changes: the file itself stays where it went.
+    const QString status = window->Status();
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->text() != status) continue;
+        const QString shown = QString(status).replace(dir.path(), kShownBackups);
+        label->setText(shown);
+        label->setAccessibleDescription(shown);
+    }
     return window;
 }
 
