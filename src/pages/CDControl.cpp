@@ -12,6 +12,7 @@
 #include <QSlider>
 #include <QTimer>
 
+#include "CBusSender.h"
 #include "CResourceModule.h"
 #include "CServoCmd.h"
 #include "ControlTable.h"
@@ -206,6 +207,9 @@ void CDControl::OnWriteBaud() {
     ReadBoxes();
     uint8_t current = SelectedServo();
     int rate = m_baudList->currentText().toInt();
+    // A drag's or a poll's blocks still waiting are superseded (a drag's newest value still goes
+    // first): the rate packet is out at once, before the port follows the servo to its new rate.
+    if (CBusSender* bus = Command()) bus->DropSuperseded();
     Write(m_settingsId, {kBaudRate, BaudToCode(static_cast<uint32_t>(rate))});
     // The list's entry follows, and the port once the packet is on the line and the servo has
     // answered at the old rate (the port's owner waits for it, not a timer of this page).

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -119,24 +120,31 @@ private slots:
     }
 
     // Leaving a page drops what is superseded, never what the user asked for last: a Stop pressed
-    // just before a page switch stops the motor, a drag's last value and an ID written during a
-    // drag reach the servo. On the Control page, motor mode, a drag of the speed slider that left
-    // many speeds waiting.
+    // just before a page switch stops the motor, a drag's last value and an ID or a baud rate
+    // written during a drag reach the servo (and the port follows the servo to its new rate). On
+    // the Control page, motor mode, a drag of the speed slider that left many speeds waiting.
     void TheUsersLastCommandSurvivesLeavingThePage_data() {
         QTest::addColumn<QString>("then");
         QTest::addColumn<int>("switchAfterMs");
         QTest::addColumn<int>("speed");  // Moving Speed the servo keeps
         QTest::addColumn<int>("id");     // the ID it keeps
-        QTest::newRow("Stop, a page switch 100 ms later") << "stop" << 100 << 0 << 1;
-        QTest::newRow("Stop, a page switch 300 ms later") << "stop" << 300 << 0 << 1;
-        QTest::newRow("a page switch at once: the drag's last value") << "" << 0 << 150 << 1;
-        QTest::newRow("an ID written at the end of the drag") << "id" << 0 << 150 << 9;
+        QTest::addColumn<int>("rate");   // the rate it keeps, and the port follows it to
+        QTest::newRow("Stop, a page switch 100 ms later") << "stop" << 100 << 0 << 1 << 1000000;
+        QTest::newRow("Stop, a page switch 300 ms later") << "stop" << 300 << 0 << 1 << 1000000;
+        QTest::newRow("a page switch at once: the drag's last value") << "" << 0 << 150 << 1 << 1000000;
+        QTest::newRow("an ID written at the end of the drag") << "id" << 0 << 150 << 9 << 1000000;
+        QTest::newRow("a baud rate written at the end of the drag") << "baud" << 0 << 150 << 1 << 115200;
+        // The port follows the servo once the rate packet is out: the drag's backlog must not
+        // hold it up so long that the port reopens and drops the packet.
+        QTest::newRow("a baud rate written at the end of the drag, the page left 1 s later")
+            << "baud" << 1000 << 150 << 1 << 115200;
     }
     void TheUsersLastCommandSurvivesLeavingThePage() {
         QFETCH(QString, then);
         QFETCH(int, switchAfterMs);
         QFETCH(int, speed);
         QFETCH(int, id);
+        QFETCH(int, rate);
         SimShell shell({"1@1000000"});
         shell.SearchAndShowControlPage();
         CPage* control = shell.dlg->PageWidget(CVornakDlg::kControl);
@@ -147,6 +155,11 @@ private slots:
             control->Ctl<QLineEdit>(1035)->setText(QString::number(id));
             Click(control->Ctl<QPushButton>(1015));
         }
+        if (then == "baud") {
+            auto* rates = control->Ctl<QComboBox>(1036);
+            rates->setCurrentIndex(rates->findText(QString::number(rate)));
+            Click(control->Ctl<QPushButton>(1020));
+        }
         SimShell::Run(switchAfterMs);
         shell.dlg->SwitchPage(CVornakDlg::kDownload);
         QVERIFY(SimShell::RunUntil([&] { return shell.dlg->Command().QueuedBlocks() == 0; }, 5000));
@@ -154,6 +167,9 @@ private slots:
         const auto table = shell.bus->Registers(static_cast<uint8_t>(id));
         QVERIFY(table.has_value());
         QCOMPARE(int(SimTable::Get16(*table, ControlTable::kMovingSpeed)), speed);
+        QCOMPARE(int((*table)[ControlTable::kBaudRate]), int(ControlTable::BaudToCode(static_cast<uint32_t>(rate))));
+        QVERIFY(SimShell::RunUntil([&] { return shell.dlg->Command().BaudRate() == static_cast<uint32_t>(rate); }, 5000));
+        QVERIFY(shell.dlg->Command().IsOpen());
     }
 
     // Drawing at 20 ms beside a swing of every servo at 20 ms: the writer's blocks are shared in

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -237,6 +238,33 @@ private slots:
         QVERIFY(!dlg.Command().IsOpen());
         QVERIFY(catcher.Texts()[0].startsWith(QStringLiteral("Failed to open serial port at 0 baud")));
         QCOMPARE(dlg.Ctl<QPushButton>(1010)->text(), QStringLiteral("Open"));
+    }
+
+    // A search started while a baud change waits to reopen the port (100 ms after the packet)
+    // takes the port at its own rate, and the reopen is dropped: the search's rate stays, while it
+    // runs and after it.
+    void ASearchDropsABaudChangesReopen() {
+        Shell shell;
+        auto& dlg = shell.dlg;
+        dlg.AddServo(1);
+        shell.ClickRow(0);
+        shell.Press(1010);
+        QVERIFY(dlg.Command().IsOpen());
+        QCOMPARE(shell.peer.Pty().LineSpeed(), 1000000u);
+        dlg.Ctl<QComboBox>(1036)->setEditText(QStringLiteral("57600"));  // the search's rate
+        dlg.Ctl<QCheckBox>(1031)->setChecked(false);
+        dlg.Ctl<QRadioButton>(1005)->setChecked(true);  // at the rate box's rate
+        dlg.ServoList().RerateSelected(115200);
+        shell.Press(1011);
+        QTRY_COMPARE(shell.peer.Pty().LineSpeed(), 57600u);
+        QTest::qWait(600);  // well past the reopen's time
+        QCOMPARE(shell.peer.Pty().LineSpeed(), 57600u);
+        QVERIFY(dlg.Command().IsOpen());
+        QCOMPARE(dlg.Command().BaudRate(), 57600u);
+        if (dlg.Ctl<QPushButton>(1011)->text() != QStringLiteral("Search")) shell.Press(1011);  // stopped
+        QTest::qWait(300);
+        QCOMPARE(shell.peer.Pty().LineSpeed(), 57600u);
+        QCOMPARE(dlg.Ctl<QComboBox>(1036)->currentText(), QStringLiteral("57600"));
     }
 
     void SyncWriteGoesOutAsOnePacket() {

@@ -172,6 +172,61 @@ TEST_F(CtlTest, RestoreRefusesAnIdInUse) {
     EXPECT_EQ(Eeprom(5), before);
 }
 
+// A restore or write that moves a servo to another rate looks there first: the ID it will have,
+// and its own while it moves, must be free at the new rate. Servo 5 at 115200 is another servo
+// than servo 1 at 1000000; servo 1 at 57600 another than servo 1 at 1000000. Refused before
+// anything is written: servo 1 keeps its rate, max_torque and ID.
+TEST_F(CtlTest, AnIdInUseAtTheNewRateIsRefusedBeforeAnyWrite) {
+    StartBus({Servo(1), Servo(5, 115200), Servo(1, 57600)});
+    ASSERT_EQ(Ctl({"--rate", "115200", "write", "5", "max_torque=600"}).exit, 0);
+    const std::string servo5 = File("servo5.json");  // ID 5 at 115200, max_torque 600
+    ASSERT_EQ(Ctl({"--rate", "115200", "backup", "5", servo5}).exit, 0);
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"restore", "1", servo5}, "ID 5 already answers at 115200 baud: two servos would share it"},
+        {{"write", "1", "max_torque=600", "baud_rate=115200", "id=5"}, "ID 5 already answers at 115200 baud"},
+        {{"write", "1", "max_torque=600", "baud_rate=57600"}, "ID 1 already answers at 57600 baud"},
+    };
+    const std::vector<uint8_t> before = Eeprom(1), other = Eeprom(5);
+    ASSERT_EQ(before[ControlTable::kBaudRate - ControlTable::kId], ControlTable::BaudToCode(1000000));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        bus->Trace().Clear();
+        const Outcome run = Ctl(c.arguments);
+        EXPECT_EQ(run.exit, 1) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(Eeprom(1), before);
+        EXPECT_EQ(Eeprom(5), other);
+        for (const SimTraceEntry& entry : bus->Trace().Entries())
+            EXPECT_TRUE(entry.fromServos || entry.text.find(" WRITE ") == std::string::npos) << entry.Line();
+        EXPECT_EQ(Ctl({"ping", "1"}).exit, 0);  // servo 1 answers where it was
+    }
+}
+
+// A write the servo refuses (its status carries the instruction or the range bit) ends the
+// command with exit code 4 and the servo's refusal, never as written, and nothing after it is
+// sent.
+TEST_F(CtlTest, AWriteTheServoRefusesEndsTheCommand) {
+    for (const uint8_t bits : {ControlTable::kErrInstruction, ControlTable::kErrRange}) {
+        SCOPED_TRACE(static_cast<int>(bits));
+        SimServoConfig refusing = Servo(1);
+        refusing.alarm = bits;
+        StartBus({refusing});
+        const int delay = (*bus->Registers(1))[ControlTable::kReturnDelayTime];
+        const Outcome run = Ctl({"write", "1", "max_torque=600", "return_delay_time=30"});
+        EXPECT_EQ(run.exit, 4) << run.err;
+        EXPECT_NE(run.err.find("ID 1: refused, error"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("for max_torque = 600"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("return_delay_time"), std::string::npos) << run.out;  // nothing read back as written
+        EXPECT_EQ((*bus->Registers(1))[ControlTable::kReturnDelayTime], delay);
+        bus->Stop();
+    }
+}
+
 // A backup file is checked whole before anything is written, each fault with its own message.
 TEST_F(CtlTest, RestoreRefusesBadFilesAndWritesNothing) {
     StartBus({Servo(1)});

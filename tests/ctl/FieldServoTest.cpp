@@ -44,6 +44,7 @@ protected:
         ASSERT_TRUE(servo) << why;
         servo->drift = 0;
         m_level = servo->returnLevel;
+        m_alarm = servo->alarm != 0;
         StartBus({*servo, Servo(2)});
         bus->SetEcho(GetParam().echo);
         bus->SetLatency(std::chrono::milliseconds(GetParam().latencyMs));
@@ -67,8 +68,11 @@ protected:
     bool Noisy() const { return GetParam().corruptOneIn > 0; }
     // What a command that reads back says at return level 0: written, nothing compared.
     int ReadBackExit() const { return m_level == 0 ? 5 : 0; }
+    // What a read says of a servo with a standing alarm: the value, and the alarm as its error.
+    int ReadExit() const { return m_alarm ? 4 : 0; }
 
     int m_level = 2;
+    bool m_alarm = false;
 };
 
 // Every write path of the command line ends as the servo ended: what it reports as done the servo
@@ -102,6 +106,18 @@ TEST_P(FieldServoTest, WritesRestoreResetAndScan) {
         EXPECT_EQ(objects.back()["found"].get<size_t>(), ids.size()) << run.out;
         return;
     }
+
+    // Back to return level 2 from the level the servo came with (at 0 it answers pings only, at
+    // 1 no write): it answers reads again. Then back to its own level for the rest.
+    run = Ctl({"write", "1", "status_return_level=2"});
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(Register(1, ControlTable::kStatusReturnLevel), ControlTable::kReturnAll);
+    run = Ctl({"read", "1", "max_torque"});
+    EXPECT_EQ(run.exit, ReadExit()) << run.err;
+    EXPECT_NE(run.out.find("max_torque = 500"), std::string::npos) << run.out;
+    run = Ctl({"write", "1", "status_return_level=" + std::to_string(m_level)});
+    EXPECT_EQ(run.exit, ReadBackExit()) << run.err;
+    EXPECT_EQ(Register(1, ControlTable::kStatusReturnLevel), m_level);
 
     // An ID another servo has: refused before anything is written.
     const std::vector<uint8_t> before = Eeprom(1);

@@ -14,6 +14,7 @@
 #include "CPage.h"
 #include "CServoCmd.h"
 #include "CServoListCtrl.h"
+#include "ModalCatcher.h"
 #include "ServoPacket.h"
 #include "SimFirmwareImage.h"
 #include "SimTable.h"
@@ -361,7 +362,8 @@ private slots:
     }
 
     // Uploads that send no block: a file that is no image sends nothing at all, a boot loader
-    // that does not answer gets only the request bytes; the log says why and that it failed.
+    // that does not answer gets only the request bytes (asked twice, a transfer cancel between:
+    // it may be inside a transfer left open); the log says why and that it failed.
     void NothingSent_data() {
         QTest::addColumn<QString>("idBox");  // 1: the boot loader answers; 2: nobody does
         QTest::addColumn<QString>("path");
@@ -376,7 +378,7 @@ private slots:
         QTest::newRow("over 1 MiB") << "1" << "big.bin" << 50 << 0 << "larger than 1 MiB";
         QTest::newRow("0 attempts: no request from the task") << "2" << "image.bin" << 0 << 2 << "The boot loader did not answer the download requests.";
         QTest::newRow("negative attempts count as 0") << "2" << "image.bin" << -3 << 2 << "The boot loader did not answer the download requests.";
-        QTest::newRow("no boot loader") << "2" << "image.bin" << 4 << 6 << "The boot loader did not answer the download requests.";
+        QTest::newRow("no boot loader") << "2" << "image.bin" << 4 << 10 << "The boot loader did not answer the download requests.";
     }
     void NothingSent() {
         QFETCH(QString, idBox);
@@ -444,6 +446,41 @@ private slots:
         QCOMPARE(loader.dlg.Command().BaudRate(), 9600u);
         QCOMPARE(loader.dlg.Ctl<QComboBox>(1036)->currentText(), QStringLiteral("9600"));
         QCOMPARE(static_cast<QPushButton*>(loader.MainWindowControl(1010))->text(), QStringLiteral("Close"));
+    }
+
+    // A restart that fails (nothing to back up first) still starts the log afresh: what is shown
+    // after it is never the last session's.
+    void AFailedRestartStillEmptiesTheLog_data() {
+        QTest::addColumn<bool>("pulledOut");  // else the port button is pressed before the boot packet
+        QTest::newRow("the adapter pulled out: no open") << true;
+        QTest::newRow("the port reopened by the user in between") << false;
+    }
+    void AFailedRestartStillEmptiesTheLog() {
+        QFETCH(bool, pulledOut);
+        Loader loader;
+        QVERIFY(loader.EnterBootLoader());  // the log holds the boot loader's "C"
+        ModalCatcher catcher;
+        if (pulledOut) {
+            loader.shell.PullOut();
+            QVERIFY(SimShell::RunUntil([&] { return !loader.dlg.Command().IsOpen(); }, 5000));
+        }
+        QCOMPARE(loader.page->LogText(), std::string("C"));
+
+        loader.Restart(QStringLiteral("1"));
+        if (!pulledOut) QTest::mouseClick(static_cast<QAbstractButton*>(loader.MainWindowControl(1010)), Qt::LeftButton);
+        QVERIFY(SimShell::RunUntil([&] { return loader.page->LogText().empty(); }, 5000));
+        QVERIFY(loader.page->ShownLog().isEmpty());
+        Loader::Settle();
+        QVERIFY(loader.Sent().blocks.empty());
+        bool booted = false;  // no boot packet since the first restart
+        for (const auto& entry : loader.shell.bus->Trace().Entries())
+            booted |= !entry.fromServos && entry.text.ends_with(" BOOT");
+        QVERIFY(!booted);
+        if (pulledOut) {  // the loss, then the failed open, each said
+            QVERIFY(!catcher.Texts().isEmpty());
+            QVERIFY2(catcher.Texts().last().startsWith(QStringLiteral("Failed to open serial port")),
+                     qPrintable(catcher.Texts().join('|')));
+        }
     }
 };
 
