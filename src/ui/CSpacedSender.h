@@ -25,7 +25,8 @@ public:
               std::chrono::milliseconds pauseAfter = std::chrono::milliseconds(0));
     // Drops the packets of that instruction not sent yet.
     void Drop(uint8_t instruction);
-    // Sends the packets not sent yet at once, without their pauses (the window closes).
+    // Hands the packets not sent yet to the writer at once (the window closes), which keeps their
+    // pauses between them.
     void Flush();
 
 private:
