@@ -27,7 +27,10 @@ std::optional<CStatusSniffer::Heard> CStatusSniffer::OnRow(const MonitorRow& row
         if (bytes[4] != ServoPacket::kRead || parameters != 2)
             return std::nullopt;  // no READ's answer
         const Read read{bytes[5], bytes[6]};
-        if (early) return Decode(id, read, *early);
+        if (early)
+            if (auto heard = Decode(id, read, *early)) return heard;
+        // An early answer that does not fit was another READ's (whose row came before the tap):
+        // this READ's own answer is still to come.
         m_reads[id] = read;
         return std::nullopt;
     }

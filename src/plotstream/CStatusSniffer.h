@@ -15,8 +15,9 @@
 // covers (a READ of 36, 8: all five values; of 30, 12: position, speed and load; of 36, 2: the
 // position). The monitor pairs every answer with its request, but a request this program wrote is
 // told to the monitor only once the write has returned, so its row may come just after its answer:
-// an answer to a READ not seen yet waits for the next request row of its servo. Answers that do not
-// fit their READ (another size, a broken packet, an echo) give nothing. vornakctl monitor --plot
+// an answer to a READ not seen yet waits for the next request row of its servo; when it does not
+// fit that READ (an answer to one the tap came too late for), the READ waits for its own answer.
+// Answers that do not fit their READ (another size, a broken packet, an echo) give nothing. vornakctl monitor --plot
 // streams what it gives.
 //
 // Threads: one, the thread that polls the monitor.

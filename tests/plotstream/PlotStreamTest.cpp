@@ -157,6 +157,13 @@ TEST(PlotStreamTest, StatusFromTheRepliesOnTheLine) {
         {"an early answer, then another request",
          {row(in, Build(5, 0, {0xFF, 0x03}), read), row(out, Build(5, read, {6, 4}))},
          {}},
+        // Tapped in the middle of a page's poll: the first row is the answer to a READ it never
+        // saw, and every request after it still gets its own answer (the 1-byte answer must not
+        // stay paired with the next READ, and its answer with the one after, for ever).
+        {"tapped between a READ and its answer",
+         {row(in, Build(1, 0, {0}), read), row(out, Build(1, read, {36, 8})), row(in, Build(1, 0, status), read),
+          row(out, Build(1, read, {24, 1})), row(in, Build(1, 0, {0}), read)},
+         ServoSample{1, 512, -3, 20, 12.3, 35}},
     };
     for (const Case& c : cases) {
         CStatusSniffer sniffer;
