@@ -458,7 +458,8 @@ private slots:
 
     // One user's round on servos and adapters as they are in the field: a search at the rate
     // box's rate lists the servos, the Control page reads the one picked, the quick scan lists
-    // each once, and an ID typed into the register table lands in the servo and the list.
+    // each once, an ID typed into the register table lands in the servo and the list, a backup
+    // restored after a change reads back equal, and "Apply to servos" puts it on the other one.
     void WorksOnServosAndAdaptersAsInTheField_data() {
         QTest::addColumn<QString>("settings");  // of both servos, after their own
         QTest::addColumn<bool>("echo");
@@ -502,6 +503,29 @@ private slots:
         QVERIFY(shell.bus->Registers(9));
         QVERIFY(!shell.bus->Registers(1));
         QCOMPARE(search_driving::ListOf(dlg), (search_driving::Listed{{9, 1000000}, {5, 1000000}}));
+
+        const auto written = [&](const char* name) {
+            return SimShell::RunUntil([&] { return window->Status().startsWith(QString(name) + " = ") &&
+                                                   window->Status().endsWith("kept it") && !window->Busy(); }, 5000);
+        };
+        Edit(*window, "max_torque", "610");
+        QVERIFY2(written("max_torque"), qPrintable(window->Status()));
+        QTemporaryDir dir;
+        const QString path = dir.filePath("servo9.json");
+        window->BackUp(path);
+        QVERIFY2(SimShell::RunUntil([&] { return window->Status().contains("backed up") && !window->Busy(); }, 5000),
+                 qPrintable(window->Status()));
+        Edit(*window, "max_torque", "300");
+        QVERIFY2(written("max_torque"), qPrintable(window->Status()));
+        window->Restore(path);
+        QVERIFY2(SimShell::RunUntil([&] { return window->Status().contains("reads back equal") && !window->Busy(); }, 10000),
+                 qPrintable(window->Status()));
+        QCOMPARE(int(SimTable::Get16(*shell.bus->Registers(9), ControlTable::kMaxTorque)), 610);
+        window->ApplyToServos(path, {5}, {"max_torque"});
+        QVERIFY2(SimShell::RunUntil([&] { return window->Status().contains("applied to 1 of 1 servo"); }, 10000),
+                 qPrintable(window->Status()));
+        QCOMPARE(int(SimTable::Get16(*shell.bus->Registers(5), ControlTable::kMaxTorque)), 610);
+        QCOMPARE(int((*shell.bus->Registers(5))[ControlTable::kId]), 5);
     }
 };
 
