@@ -16,25 +16,17 @@ namespace {
 // The shared layout's template identifiers.
 constexpr int kSpeed = 1037, kSpeedText = 1076, kStop = 1041, kPosition = 1053, kPositionText = 1077, kCentre = 1054;
 
-// A control of the layout; a template without it is a fault of the program.
-template <typename T>
-T* Found(const CForm& form, int id) {
-    T* control = form.Ctl<T>(id);
-    Q_ASSERT_X(control, "CDriveControls", "the template lacks a drive control");
-    return control;
-}
-
 }  // namespace
 
 CDriveControls::CDriveControls(const CForm& form, Target target, QObject* parent)
     : QObject(parent),
-      m_speed(Found<QSlider>(form, kSpeed)),
-      m_speedText(Found<QLabel>(form, kSpeedText)),
-      m_position(Found<QSlider>(form, kPosition)),
-      m_positionText(Found<QLabel>(form, kPositionText)),
+      m_speed(form.Control<QSlider>(kSpeed)),
+      m_speedText(form.Control<QLabel>(kSpeedText)),
+      m_position(form.Control<QSlider>(kPosition)),
+      m_positionText(form.Control<QLabel>(kPositionText)),
       m_target(std::move(target)) {
-    QPushButton* stop = Found<QPushButton>(form, kStop);
-    QPushButton* centre = Found<QPushButton>(form, kCentre);
+    QPushButton* stop = form.Control<QPushButton>(kStop);
+    QPushButton* centre = form.Control<QPushButton>(kCentre);
     connect(m_speed, &QSlider::valueChanged, this, &CDriveControls::OnSpeed);
     connect(m_speed, &QSlider::sliderReleased, this, &CDriveControls::OnSpeed);
     connect(m_position, &QSlider::valueChanged, this, &CDriveControls::OnPosition);

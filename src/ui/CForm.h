@@ -25,6 +25,14 @@ public:
     T* Ctl(int id) const {
         return findChild<T*>(QStringLiteral("c%1").arg(id));
     }
+    // A control the form needs (its own, or a part's that works on it). A template without it is
+    // a fault of the program: it stops a debug build at once and is logged as critical in others.
+    template <typename T>
+    T* Control(int id) const {
+        T* control = Ctl<T>(id);
+        if (!control) MissingControl(id, T::staticMetaObject.className());
+        return control;
+    }
 
     // Copies the boxes into their fields in the table's order; false after a bad box, which stops
     // the copy (with the message and the focus in that box when loud).
@@ -36,14 +44,6 @@ public:
     bool PeriodTicks(int periodMs, QWidget* periodBox) const;
 
 protected:
-    // A control the form needs. A template without it is a fault of the program: it stops a debug
-    // build at once and is logged as critical in others.
-    template <typename T>
-    T* Control(int id) const {
-        T* control = Ctl<T>(id);
-        if (!control) MissingControl(id, T::staticMetaObject.className());
-        return control;
-    }
     // The form's boxes, listed in its constructor.
     CBoxTable& Boxes() { return m_boxes; }
 

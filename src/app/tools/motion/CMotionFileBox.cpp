@@ -53,7 +53,7 @@ CMotionFileBox::CMotionFileBox(Motion& motion) : QGroupBox(Text(kFileBox)), m_mo
             if (const Asked given = ask()) (this->*act)(*given);
         });
     };
-    const auto file = [this](QString path) { return path.isEmpty() ? Asked() : Asked(path); };
+    const auto file = [](const QString& path) { return path.isEmpty() ? Asked() : Asked(path); };
     const auto title = [this] { return window()->windowTitle(); };  // the window's, once inside it
     add(kOpen, 0, 0, [=, this] { return file(QFileDialog::getOpenFileName(this, title(), {}, Text(kFilter))); },
         &CMotionFileBox::Open);
